@@ -1,0 +1,188 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "errors.h"
+
+namespace torvan {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+// What the original's trim functions remove: blanks and control characters.
+bool is_space_or_ctl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_space_or_ctl(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_space_or_ctl(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+std::string_view trim_left(std::string_view s) {
+    while (!s.empty() && is_space_or_ctl(s.front())) s.remove_prefix(1);
+    return s;
+}
+
+// Value of sign, integer digits, fraction digits and exponent; false on overflow.
+bool assemble_real(bool negative, std::string_view int_digits, std::string_view frac_digits,
+                   std::string_view exponent, double& out) {
+    std::string norm;
+    norm.reserve(int_digits.size() + frac_digits.size() + exponent.size() + 4);
+    norm += int_digits.empty() ? std::string_view("0") : int_digits;
+    norm += '.';
+    norm += frac_digits.empty() ? std::string_view("0") : frac_digits;
+    if (!exponent.empty()) {
+        norm += 'e';
+        norm += exponent;
+    }
+    double v = 0;
+    auto res = std::from_chars(norm.data(), norm.data() + norm.size(), v, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small underflows to zero; too large is not a number we can hold.
+        if (!exponent.empty() && exponent.front() == '-') {
+            out = negative ? -0.0 : 0.0;
+            return true;
+        }
+        return false;
+    }
+    if (res.ec != std::errc() || !std::isfinite(v)) return false;
+    out = negative ? -v : v;
+    return true;
+}
+
+}  // namespace
+
+int convert_real(std::string_view text, double& value) {
+    value = 0;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t mantissa_start = i;
+    const std::size_t int_start = i;
+    while (i < n && is_digit(text[i])) ++i;
+    const std::string_view int_digits = text.substr(int_start, i - int_start);
+    std::string_view frac_digits;
+    if (i < n && text[i] == '.') {
+        const std::size_t frac_start = ++i;
+        while (i < n && is_digit(text[i])) ++i;
+        frac_digits = text.substr(frac_start, i - frac_start);
+    }
+    if (int_digits.empty() && frac_digits.empty())
+        return static_cast<int>(mantissa_start) + 1;  // no digit where the number should be
+    if (!assemble_real(negative, int_digits, frac_digits, {}, value)) {
+        value = 0;
+        return static_cast<int>(mantissa_start) + 1;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        const std::size_t exp_start = j;
+        if (j < n && (text[j] == '+' || text[j] == '-')) ++j;
+        const std::size_t exp_digits = j;
+        while (j < n && is_digit(text[j])) ++j;
+        if (j == exp_digits) return static_cast<int>(exp_digits) + 1;  // exponent without digits
+        double v = 0;
+        if (!assemble_real(negative, int_digits, frac_digits, text.substr(exp_start, j - exp_start), v)) {
+            value = 0;
+            return static_cast<int>(mantissa_start) + 1;  // overflow: not a representable number
+        }
+        value = v;
+        i = j;
+    }
+    return i == n ? 0 : static_cast<int>(i) + 1;
+}
+
+int convert_int(std::string_view text, int32_t& value) {
+    value = 0;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    while (i < n && text[i] == ' ') ++i;
+    bool negative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t digits_start = i;
+    int64_t acc = 0;
+    while (i < n && is_digit(text[i])) {
+        const int64_t next = acc * 10 + (text[i] - '0');
+        const int64_t limit = negative ? -static_cast<int64_t>(std::numeric_limits<int32_t>::min())
+                                       : std::numeric_limits<int32_t>::max();
+        if (next > limit) return static_cast<int>(i) + 1;
+        acc = next;
+        value = static_cast<int32_t>(negative ? -acc : acc);
+        ++i;
+    }
+    if (i == digits_start) return static_cast<int>(i) + 1;
+    return i == n ? 0 : static_cast<int>(i) + 1;
+}
+
+void fix_number_text(std::string& text) {
+    if (text.empty()) {
+        text = "0";
+        return;
+    }
+    if (auto p = text.find(" ."); p != std::string::npos) text[p] = '0';
+    if (auto p = text.find(". "); p != std::string::npos) text[p + 1] = '0';
+    if (auto p = text.find("-."); p != std::string::npos) text.insert(p + 1, "0");
+    if (text.back() == '.') text += '0';
+}
+
+void read_hkl_text(std::string_view text, int32_t& h, int32_t& k, int32_t& l) {
+    std::string_view t = text;
+    auto next_token = [&t]() {
+        t = trim_left(t);
+        const auto p = t.find(' ');
+        if (p == std::string_view::npos) return std::string_view{};  // t keeps every character
+        std::string_view token = t.substr(0, p);
+        t.remove_prefix(p + 1);
+        return token;
+    };
+    convert_int(next_token(), h);
+    convert_int(next_token(), k);
+    convert_int(trim_left(t), l);
+}
+
+void split_reals(std::string_view line, List1<double, 10>& values, int32_t& count, int32_t& error) {
+    std::string rest(trim(line));
+    for (char& c : rest)
+        if (c == ',') c = ' ';
+    std::string_view r = trim(rest);
+    count = 0;
+    while (!r.empty() && count < 10) {
+        auto p = r.find(' ');
+        if (p == std::string_view::npos) p = r.size();
+        ++count;
+        double v = 0;
+        error = convert_real(trim(r.substr(0, p)), v);
+        values[count] = v;
+        r = trim(r.substr(p));
+    }
+}
+
+void pad_field(std::string_view text, TextField128& field, int n) {
+    if (n < 0 || n > static_cast<int>(field.size()))
+        throw RangeError("Range check error: field length " + std::to_string(n));
+    field.fill(' ');
+    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(n), text.size());
+    text.copy(field.data(), len);
+}
+
+std::string format_fixed(double value, int width, int decimals) {
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    std::string s = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("*");
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+double round_half_even(double x) { return std::nearbyint(x); }
+
+int32_t round_to_int(double x) {
+    if (!std::isfinite(x)) throw ArithmeticError("Invalid floating point operation");
+    const double r = std::nearbyint(x);
+    if (r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+        throw RangeError("Range check error: " + format_fixed(x, 0, 0) + " is not a 32-bit integer");
+    return static_cast<int32_t>(r);
+}
+
+}  // namespace torvan

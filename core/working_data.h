@@ -1,0 +1,200 @@
+// The program's shared working data: one global instance of each group.
+// Every routine of the core and the windows reads and writes these directly;
+// whoever changes a value calls the refresh routines itself.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "list1.h"
+
+namespace torvan {
+
+// A text of fixed capacity (anode codes, the lattice letter): longer values are cut.
+template <std::size_t N>
+class ShortText {
+public:
+    ShortText() = default;
+    ShortText(std::string_view s) { assign(s); }  // NOLINT: used like a plain string
+    ShortText(const char* s) { assign(s); }        // NOLINT
+    ShortText(const std::string& s) { assign(s); } // NOLINT
+    const std::string& str() const { return s_; }
+    operator const std::string&() const { return s_; }  // NOLINT
+    bool empty() const { return s_.empty(); }
+    std::size_t size() const { return s_.size(); }
+    void clear() { s_.clear(); }
+    bool operator==(const ShortText&) const = default;
+    bool operator==(std::string_view o) const { return s_ == o; }
+
+private:
+    void assign(std::string_view s) { s_.assign(s.substr(0, std::min(s.size(), N))); }
+    std::string s_;
+};
+
+constexpr int kMaxPeaks = 500;
+constexpr int kMaxProfilePoints = 30000;
+constexpr int kMaxCalcList = 1000;      // list size
+constexpr int kMaxCalcFilled = 999;     // a generation fills at most this many
+constexpr int kMaxSelected = 500;
+constexpr int kDllTitleWords = 100;
+
+// a, b, c in angstrom, alpha, beta, gamma in degrees (or the reciprocal cell:
+// 1/angstrom and degrees).
+struct TCell {
+    double a = 0, b = 0, c = 0, alpha = 0, beta = 0, gamma = 0;
+    bool operator==(const TCell&) const = default;
+};
+
+struct TWorkValues {
+    std::string start_dir;       // no closing separator except for the root
+    double angle_min = 0;        // current 2-theta range shown and paired in
+    double angle_max = 0;
+    double full_angle_min = 0;   // range of reflection generation, reset target of the plots
+    double full_angle_max = 0;
+    double work_lambda = 0;      // working wavelength, angstrom
+    double angle_tolerance = 0;  // pairing tolerance, degrees 2-theta
+    bool operator==(const TWorkValues&) const = default;
+};
+
+struct TCrystal {
+    std::string cell_file_name;
+    std::string work_title;
+    std::string system_code;  // CUBI QUAD ORTH HEXA RHOM MONO TRIC, or empty
+    std::string space_group;  // "No ext." means no reflection conditions
+    ShortText<1> lattice_letter;
+    TCell cell;
+    TCell recip_cell;
+    TCell cell_initial;
+    std::array<std::array<double, 3>, 3> b_matrix{};  // [row-1][col-1]; |B.(h,k,l)|^2 = 1/d^2
+    bool operator==(const TCrystal&) const = default;
+};
+
+struct TSelection {
+    int32_t sel_count = 0;
+    List1<int16_t, kMaxSelected> sel_h, sel_k, sel_l;
+    List1<float, kMaxSelected> sel_obs_2theta;   // increasing
+    List1<float, kMaxSelected> sel_calc_2theta;
+    bool operator==(const TSelection&) const = default;
+};
+
+struct TCalcReflections {
+    int16_t calc_count = 0;
+    List1<int16_t, kMaxCalcList> calc_h, calc_k, calc_l;
+    List1<float, kMaxCalcList> calc_d;       // decreasing
+    List1<float, kMaxCalcList> calc_2theta;  // increasing
+    bool operator==(const TCalcReflections&) const = default;
+};
+
+struct TProfile {
+    std::string profile_file_name;
+    std::string profile_save_name;
+    std::string profile_title;
+    List1<float, kMaxProfilePoints> profile_angle;
+    List1<float, kMaxProfilePoints> profile_intensity;  // 0..100 after a read
+    int32_t profile_count = 0;
+    double profile_lambda = 0;
+    double profile_lambda1 = 0;
+    double profile_lambda2 = 0;
+    double profile_ratio = 0;
+    ShortText<2> profile_anode;
+    double profile_angle_min = 0;
+    double profile_angle_max = 0;
+    double profile_int_max = 0;
+    double profile_int_min = 0;
+    bool operator==(const TProfile&) const = default;
+};
+
+struct TPeakList {
+    std::string peak_file_name;
+    int32_t peak_file_kind = 0;  // 1 .dif, 2 XFIT .txt, 3 WINFIT .dat, 4 Philips .di
+    std::string peak_title;
+    List1<double, kMaxPeaks> peak_angle;
+    List1<double, kMaxPeaks> peak_intensity;
+    int32_t peak_count = 0;
+    ShortText<2> peak_anode;
+    double peak_lambda = 0;
+    double peak_lambda1 = 0;
+    double peak_lambda2 = 0;
+    double peak_ratio = 0;
+    double peak_angle_min = 0;
+    double peak_angle_max = 0;
+    double peak_int_max = 0;
+    bool operator==(const TPeakList&) const = default;
+};
+
+struct TRefineState {
+    double zero_shift = 0;
+    bool refined_ok = false;
+    TCell cell_refined;
+    int32_t zero_model = 0;  // 1 constant zero shift, 2 sample eccentricity e/R
+    bool operator==(const TRefineState&) const = default;
+};
+
+struct TMarks {
+    int32_t marked_peak = 0;
+    int32_t marked_calc = 0;
+    int32_t marked_sel = 0;
+    bool operator==(const TMarks&) const = default;
+};
+
+extern TWorkValues work_values;
+extern TCrystal crystal;
+extern TSelection selection;
+extern TCalcReflections calc_refl;
+extern TProfile profile;
+extern TPeakList peaks;
+extern TRefineState refine_state;
+extern TMarks marks;
+
+// Title buffer of the library call: word 1 the length, then one character per word.
+extern List1<int16_t, kDllTitleWords> dll_title;
+
+// Type of each peak, set by the peak-measuring window: 0 not classified,
+// 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
+extern List1<int32_t, kMaxPeaks> peak_type;
+
+// Scratch values shared between actions (no meaning between two of them).
+extern float norm_int_max;
+extern float norm_int_min;
+extern float plot_xmin;
+extern float plot_xmax;
+
+struct TAnodeRow {
+    std::string_view code;
+    double kalpha1;
+    double kalpha2;
+    double kalpha_mean;
+};
+
+// Mo, Cu, Co, Fe, Cr in this order (rows 1..5).
+inline constexpr std::array<TAnodeRow, 5> anode_table{{
+    {"Mo", 0.7093, 0.71359, 0.7107},
+    {"Cu", 1.54056, 1.54439, 1.5418},
+    {"Co", 1.78897, 1.79285, 1.7902},
+    {"Fe", 1.93604, 1.93998, 1.93735},
+    {"Cr", 2.2897, 2.29361, 2.2909},
+}};
+
+// K-beta of the same anodes, same row order; their mean K-alpha is anode_table's.
+inline constexpr std::array<double, 5> kbeta_table{0.63229, 1.39222, 1.62079, 1.75661, 2.08487};
+
+// Row 1..5 of anode_table; RangeError outside.
+const TAnodeRow& anode_row(int row);
+// The row whose code equals `code`, or nullptr.
+const TAnodeRow* find_anode_by_code(std::string_view code);
+// The first row whose mean K-alpha lies strictly within `tolerance` of `lambda`, or nullptr.
+const TAnodeRow* find_anode_by_mean(double lambda, double tolerance);
+
+// Back to the state at program load: every number 0, every text empty, every flag false.
+void reset_working_data();
+
+// The Erase menu's groups (All, Peak data, Profile, Cell parameters). None touches the
+// cell, the crystal system, the space group or the contents of the lists.
+void erase_all_data();
+void erase_peak_data();
+void erase_profile_data();
+void erase_cell_data();
+
+}  // namespace torvan

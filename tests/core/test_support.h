@@ -1,0 +1,74 @@
+// Shared by the core tests: a recorder for the error box and messages, and a fixture
+// that starts every test from fresh working data.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ui_hooks.h"
+#include "working_data.h"
+
+namespace torvan::test {
+
+struct RecordingHooks final : UiHooks {
+    std::vector<std::string> errors;
+    std::vector<std::string> infos;
+    int busy_depth = 0;
+    int busy_max = 0;
+    void show_error(const std::string& text) override { errors.push_back(text); }
+    void show_info(const std::string& text) override { infos.push_back(text); }
+    void set_busy(bool busy) override {
+        busy_depth += busy ? 1 : -1;
+        busy_max = std::max(busy_max, busy_depth);
+    }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reset_working_data();
+        set_ui_hooks(&hooks);
+    }
+    void TearDown() override { set_ui_hooks(nullptr); }
+    RecordingHooks hooks;
+};
+
+// A fresh empty folder for one test, removed afterwards.
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("torvan-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter()++));
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    static int& counter() {
+        static int n = 0;
+        return n;
+    }
+    std::filesystem::path path_;
+};
+
+// The real data files beside the project, or empty when they are not there.
+inline std::filesystem::path shared_testdata() {
+#ifdef TORVAN_SHARED_DIR
+    std::filesystem::path p = std::filesystem::path(TORVAN_SHARED_DIR) / "testdata";
+    if (std::filesystem::is_directory(p)) return p;
+#endif
+    return {};
+}
+
+}  // namespace torvan::test
