@@ -31,7 +31,7 @@ struct FinishRule {
 };
 
 // Writes the gathered peaks, their count, range and (by the rule) scaling and raw maximum
-// into `list`. Returns a refusal text, leaving `list` unspecified, when there is no peak
+// into `list`. Returns a refusal text, with `list` possibly half written, when there is no peak
 // or no positive intensity to scale by.
 std::optional<std::string> finish_peak_list(const GatheredPeaks& read, const FinishRule& rule,
                                             TPeakList& list);
