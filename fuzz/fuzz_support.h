@@ -120,3 +120,30 @@ inline void check_cell_sound() {
 }
 
 }  // namespace torvan::fuzz
+
+namespace torvan::fuzz {
+
+// One call of a reader as the program makes it: the file name in its global, the reader
+// without arguments. A refusal must leave every group as it was; an acceptance must leave
+// sound data behind.
+template <typename Read, typename Check>
+int run_reader(const uint8_t* data, size_t size, const char* file_name, std::string& name_global, Read read,
+               Check check_accepted) {
+    quiet_hooks();
+    fill_previous_data();
+    name_global = write_input(data, size, file_name).string();
+    const Snapshot before = Snapshot::take();
+    bool accepted = false;
+    try {
+        accepted = read();
+    } catch (const std::exception&) {
+        accepted = false;  // the window's handler wrapper would show it
+    }
+    if (accepted)
+        check_accepted();
+    else
+        require(Snapshot::take() == before, "a refused file leaves the working data as it was");
+    return 0;
+}
+
+}  // namespace torvan::fuzz

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -48,6 +50,7 @@ public:
         std::filesystem::create_directories(path_);
     }
     ~TempDir() {
+        keep_as_fuzz_seeds();
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -55,6 +58,23 @@ public:
     std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
 private:
+    // With TORVAN_SEED_DIR set, the test fixtures become the fuzzers' seed corpus,
+    // sorted into folders by extension.
+    void keep_as_fuzz_seeds() const {
+        const char* seeds = std::getenv("TORVAN_SEED_DIR");
+        if (!seeds || !*seeds) return;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(path_, ec)) {
+            if (!e.is_regular_file(ec) || e.file_size(ec) > (1u << 20)) continue;
+            std::string ext = e.path().extension().string();
+            if (ext.size() > 1) ext.erase(0, 1); else ext = "none";
+            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const auto dir = std::filesystem::path(seeds) / ext;
+            std::filesystem::create_directories(dir, ec);
+            std::filesystem::copy_file(e.path(), dir / (path_.filename().string() + "-" + e.path().filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing, ec);
+        }
+    }
     static int& counter() {
         static int n = 0;
         return n;
