@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "ui_hooks.h"
 
 namespace torvan {
 
@@ -47,15 +48,6 @@ void commit_profile(ParsedProfile& p);
 
 // Runs `parse` and commits its result; a refusal or an input error is shown through
 // show_error and leaves the working profile as it was. Returns whether the file was read.
-template <typename Parse>
-bool read_profile_with(Parse&& parse);
-
-}  // namespace torvan
-
-#include "ui_hooks.h"
-
-namespace torvan {
-
 template <typename Parse>
 bool read_profile_with(Parse&& parse) {
     try {
