@@ -37,6 +37,8 @@ std::string date_of_writing() {
 }
 
 void commit_profile(ParsedProfile& p) {
+    // A file without points would replace the user's profile with nothing.
+    if (p.intensity.empty()) throw ProfileRefused("The file holds no point.");
     check_point_capacity(static_cast<long long>(p.intensity.size()));
     float hi = p.extreme_max_start;
     float lo = p.extreme_min_start;

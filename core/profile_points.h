@@ -43,7 +43,7 @@ std::string date_of_writing();
 
 // Normalises the intensities to 0..100 against the running extremes and replaces the
 // working profile (points, count, radiation, title, range, raw extremes, norm_int_*).
-// An all-equal profile cannot be normalised: ProfileRefused, nothing changed.
+// An empty or all-equal profile is refused (ProfileRefused), nothing changed.
 void commit_profile(ParsedProfile& p);
 
 // Runs `parse` and commits its result; a refusal or an input error is shown through

@@ -153,17 +153,14 @@ TEST_F(BinaryProfiles, Raw2NegativeStepAndEmptyScan) {
     EXPECT_DOUBLE_EQ(profile.profile_angle_min, 9.0);
     EXPECT_DOUBLE_EQ(profile.profile_angle_max, 10.0);
 
-    r.n = 0;
-    ASSERT_TRUE(read_bruker_profile(save(raw2_file(r))));
-    EXPECT_EQ(profile.profile_count, 0);
-    EXPECT_DOUBLE_EQ(profile.profile_angle_min, 180);
-    EXPECT_DOUBLE_EQ(profile.profile_angle_max, 0);
-    EXPECT_EQ(profile.profile_int_max, 0);
-    EXPECT_EQ(profile.profile_int_min, 1000000);
-
-    r.n = -5;  // a negative count reads no point either
-    ASSERT_TRUE(read_bruker_profile(save(raw2_file(r))));
-    EXPECT_EQ(profile.profile_count, 0);
+    // A scan without points is refused rather than replacing the profile with nothing.
+    const TProfile before = profile;
+    for (int n : {0, -5}) {
+        r.n = static_cast<int16_t>(n);
+        EXPECT_FALSE(read_bruker_profile(save(raw2_file(r))));
+        EXPECT_EQ(profile, before);
+        EXPECT_EQ(hooks.errors.back(), "The file holds no point.");
+    }
 }
 
 // Intensities above the start of the running minimum are normalised against it.
