@@ -1,5 +1,6 @@
 #include "cell_files.h"
 
+#include <optional>
 #include <string>
 
 #include "cell_math.h"
@@ -65,36 +66,45 @@ bool read_cell_file(const std::filesystem::path& path) {
 bool read_icsd_cell() { return read_icsd_cell(crystal.cell_file_name); }
 bool read_icsd_cell(const std::filesystem::path& path) {
     try {
+        // Records are gathered first: a refused file changes nothing, its title included.
+        std::optional<std::string> title;
+        std::optional<TCell> cell;
+        std::optional<std::string> group;
         TextCursor in = TextCursor::load(path);
         while (!in.at_end()) {
             const std::string line = in.read_line();
             const std::string raw_key = line.substr(0, 4);
             std::string text = line.size() > 4 ? line.substr(4) : std::string();
             if (raw_key == "TITL") {
-                crystal.work_title = text;
+                title = text;
                 continue;
             }
             const std::string_view key = trim_blanks(raw_key);
             text = std::string(trim_blanks(text));
             if (key == "CELL") {
-                TCell cell;
-                if (!parse_icsd_cell(text, cell)) {
+                TCell c;
+                if (!parse_icsd_cell(text, c)) {
                     show_error("Cell parameters not found!");
                     return false;
                 }
-                crystal.cell = cell;
-                crystal.cell_initial = cell;
-                find_crystal_system();
+                cell = c;
             } else if (key == "SGR") {
                 const auto open = text.find('(');
                 std::string symbol(trim_blanks(open == std::string::npos ? std::string_view() : std::string_view(text).substr(0, open)));
                 std::erase(symbol, ' ');
                 if (!symbol.empty() && symbol.back() == 'H') symbol.pop_back();
                 // A record without a symbol leaves the current one.
-                if (!symbol.empty()) crystal.space_group = symbol;
+                if (!symbol.empty()) group = symbol;
                 break;
             }
         }
+        if (title) crystal.work_title = *title;
+        if (cell) {
+            crystal.cell = *cell;
+            crystal.cell_initial = *cell;
+            find_crystal_system();
+        }
+        if (group) crystal.space_group = *group;
         return true;
     } catch (const IoError& e) {
         show_error(e.what());

@@ -129,7 +129,8 @@ ParsedProfile parse_philips(const std::filesystem::path& path) {
     if (step == 0) throw ProfileRefused("The step of the file is 0: its points cannot be counted.");
     const double intervals = round_half_even((end - start) / step);
     if (!std::isfinite(intervals)) throw ProfileRefused("The file holds a value that is not a number.");
-    check_point_capacity(static_cast<long long>(std::min(intervals + 1, 1e9)));
+    // Clamp before converting: a far-off end must not overflow the integer.
+    check_point_capacity(static_cast<long long>(std::clamp(intervals + 1, -1.0, 1e9)));
     const long n = intervals + 1 > 0 ? static_cast<long>(intervals) + 1 : 0;  // end before start: no point
     const std::size_t data = long_header ? 810 : 250;
     if (!f.has(data, static_cast<std::size_t>(n) * 2))

@@ -1,7 +1,5 @@
-#include "fuzz_support.h"
-#include "peak_files.h"
+#include "readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    using namespace torvan;
-    return fuzz::run_reader(data, size, "input.dif", peaks.peak_file_name, [] { return read_bruker_peaks(); }, fuzz::check_peaks_sound);
+    return torvan::fuzz::run_entry("fuzz_dif", data, size);
 }

@@ -59,15 +59,6 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
-[[noreturn]] inline void fail(const char* what) {
-    std::fprintf(stderr, "harness check failed: %s\n", what);
-    std::abort();
-}
-
-inline void require(bool ok, const char* what) {
-    if (!ok) fail(what);
-}
-
 inline bool finite(double x) { return std::isfinite(x); }
 
 // Something in every group, so that a refusal that touches them shows.
@@ -95,40 +86,42 @@ inline void fill_previous_data() {
     crystal.work_title = "previous title";
 }
 
-inline void check_peaks_sound() {
-    require(peaks.peak_count >= 0 && peaks.peak_count <= kMaxPeaks, "peak count within capacity");
+// Each check returns what is wrong, or nullptr.
+inline const char* check_peaks_sound() {
+    if (peaks.peak_count < 0 || peaks.peak_count > kMaxPeaks) return "peak count outside the capacity";
     for (int i = 1; i <= peaks.peak_count; ++i)
-        require(finite(peaks.peak_angle[i]) && finite(peaks.peak_intensity[i]), "finite peak");
+        if (!finite(peaks.peak_angle[i]) || !finite(peaks.peak_intensity[i])) return "a peak that is not finite";
     for (double x : {peaks.peak_lambda, peaks.peak_lambda1, peaks.peak_lambda2, peaks.peak_ratio,
                      peaks.peak_angle_min, peaks.peak_angle_max, peaks.peak_int_max})
-        require(finite(x), "finite peak-list value");
+        if (!finite(x)) return "a peak-list value that is not finite";
+    return nullptr;
 }
 
-inline void check_profile_sound() {
-    require(profile.profile_count >= 0 && profile.profile_count <= kMaxProfilePoints, "profile count within capacity");
+inline const char* check_profile_sound() {
+    if (profile.profile_count < 0 || profile.profile_count > kMaxProfilePoints) return "profile count outside the capacity";
     for (int i = 1; i <= profile.profile_count; ++i)
-        require(finite(profile.profile_angle[i]) && finite(profile.profile_intensity[i]), "finite profile point");
+        if (!finite(profile.profile_angle[i]) || !finite(profile.profile_intensity[i]))
+            return "a profile point that is not finite";
     for (double x : {profile.profile_lambda, profile.profile_lambda1, profile.profile_lambda2, profile.profile_ratio,
                      profile.profile_angle_min, profile.profile_angle_max, profile.profile_int_max,
                      profile.profile_int_min})
-        require(finite(x), "finite profile value");
+        if (!finite(x)) return "a profile value that is not finite";
+    return nullptr;
 }
 
-inline void check_cell_sound() {
+inline const char* check_cell_sound() {
     const TCell& c = crystal.cell;
-    for (double x : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma}) require(finite(x), "finite cell");
+    for (double x : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma})
+        if (!finite(x)) return "a cell parameter that is not finite";
+    return nullptr;
 }
-
-}  // namespace torvan::fuzz
-
-namespace torvan::fuzz {
 
 // One call of a reader as the program makes it: the file name in its global, the reader
 // without arguments. A refusal must leave every group as it was; an acceptance must leave
-// sound data behind.
+// sound data behind. Returns what went wrong, or nullptr.
 template <typename Read, typename Check>
-int run_reader(const uint8_t* data, size_t size, const char* file_name, std::string& name_global, Read read,
-               Check check_accepted) {
+const char* check_reader_call(const uint8_t* data, size_t size, const char* file_name, std::string& name_global,
+                              Read read, Check check_accepted) {
     quiet_hooks();
     fill_previous_data();
     name_global = write_input(data, size, file_name).string();
@@ -139,10 +132,18 @@ int run_reader(const uint8_t* data, size_t size, const char* file_name, std::str
     } catch (const std::exception&) {
         accepted = false;  // the window's handler wrapper would show it
     }
-    if (accepted)
-        check_accepted();
-    else
-        require(Snapshot::take() == before, "a refused file leaves the working data as it was");
+    if (accepted) return check_accepted();
+    if (!(Snapshot::take() == before)) return "a refused file changed the working data";
+    return nullptr;
+}
+
+template <typename Read, typename Check>
+int run_reader(const uint8_t* data, size_t size, const char* file_name, std::string& name_global, Read read,
+               Check check_accepted) {
+    if (const char* what = check_reader_call(data, size, file_name, name_global, read, check_accepted)) {
+        std::fprintf(stderr, "harness check failed: %s\n", what);
+        std::abort();
+    }
     return 0;
 }
 

@@ -140,7 +140,8 @@ TEST_F(CellFiles, IcsRecordOrderAndMissingRecords) {
 TEST_F(CellFiles, IcsCellNotFound) {
     crystal.cell = {1, 2, 3, 90, 90, 90};
     crystal.system_code = "ORTH";
-    const TCell cell = crystal.cell;
+    crystal.work_title = "kept";
+    const TCrystal before = crystal;
     for (const char* record : {"CELL a=5.4 b=5.4 c=5.4 A=90 B=90 G=9x", "CELL a=5.4 b=5.4 c=5.4 A=90 B=90",
                                "CELL a=5.4(2 b=5.4 c=5.4 A=90 B=90 G=90", "CELL"}) {
         SCOPED_TRACE(record);
@@ -148,9 +149,7 @@ TEST_F(CellFiles, IcsCellNotFound) {
         EXPECT_FALSE(read_icsd_cell(save(std::string("TITL new title\r\n") + record + "\r\nSGR P 1 (1)\r\n", "c.ics")));
         ASSERT_EQ(hooks.errors.size(), 1u);
         EXPECT_EQ(hooks.errors[0], "Cell parameters not found!");
-        EXPECT_EQ(crystal.cell, cell);
-        EXPECT_EQ(crystal.system_code, "ORTH");
-        EXPECT_EQ(crystal.work_title, " new title");  // read before the failing record
+        EXPECT_EQ(crystal, before);  // the title read before the failing record is not taken either
     }
 }
 
