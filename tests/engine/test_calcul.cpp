@@ -104,6 +104,7 @@ TEST(Calcul, EccentricitySignIsConsumedAndReportedAsEOverR) {
     EXPECT_EQ(c.flags[0], 1.0f);
     EXPECT_NEAR(c.params[0], 0.0, 2e-6);  // e/R, no shift in the data
     const auto lines = report();
+    ASSERT_GT(lines.size(), 9u);
     EXPECT_EQ(lines[8], "   e/R   Lambda     a       b       c     alpha   beta  gamma");
     EXPECT_EQ(lines[9].substr(0, 7), "0.00100");
 }
@@ -242,6 +243,7 @@ TEST(Calcul, TitleLengthIsClampedAndTheReportKeepsFiftyCharacters) {
         c.run();
         EXPECT_EQ(c.status(), "Fin normale");
         const auto lines = report();
+        ASSERT_GT(lines.size(), 1u);
         std::string want;
         for (std::size_t i = 1; i <= tc.shown; ++i) want += char('a' + i % 26);
         EXPECT_EQ(lines[1], want) << "length word " << tc.length;
@@ -287,6 +289,7 @@ TEST(Calcul, TriclinicWithZeroRefinesSevenParameters) {
     c.run();
     ASSERT_EQ(c.status(), "Fin normale");
     const auto lines = report();
+    ASSERT_GT(lines.size(), 15u);
     EXPECT_EQ(lines[15], " Number of refinement cycles       :     7");
     for (int i = 2; i < 8; ++i) EXPECT_NEAR(c.params[std::size_t(i)], truth[std::size_t(i)], 1e-6 * truth[std::size_t(i)]);
     EXPECT_NEAR(c.params[0] * kLibDeg, 0.04, 1e-5);
