@@ -1,6 +1,8 @@
 #include "reflections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <deque>
 #include <string>
 
 #include "angles.h"
@@ -29,27 +31,59 @@ int32_t index_bound(double direct, double recip, double smax) {
 }  // namespace
 
 void sort_candidates(std::vector<TRawReflection>& c) {
-    // Exchange sort on a compact copy of the keys: same swaps, same order of ties.
+    // The generation's order is that of an exchange sort (for i < j: swap when d(i) < d(j)),
+    // whose order among equal d values the merge sees. That sort is quadratic, with millions
+    // of swaps for a few thousand candidates; the same order comes from this:
+    // - distinct values end in decreasing order;
+    // - the order of the members of a tie depends only on where the larger values lie.
+    //   Each step of the exchange sort removes the first larger value still in place;
+    //   when a member of the tie is in front at that moment, it moves past the other members
+    //   up to that larger value. Replayed on the members: for each larger value met, the run
+    //   of members collected so far turns by one (its first goes to its end).
     const std::size_t n = c.size();
-    std::vector<double> d(n);
-    std::vector<uint32_t> idx(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        d[i] = c[i].d;
-        idx[i] = static_cast<uint32_t>(i);
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        double cur = d[i];
-        for (std::size_t j = i + 1; j < n; ++j) {
-            if (cur < d[j]) {
-                d[i] = d[j];
-                d[j] = cur;
-                cur = d[i];
-                std::swap(idx[i], idx[j]);
+    std::vector<uint32_t> order(n);
+    for (std::size_t p = 0; p < n; ++p) order[p] = static_cast<uint32_t>(p);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return c[a].d > c[b].d || (c[a].d == c[b].d && a < b);
+    });
+    // Counts of larger values already placed, by position (Fenwick tree).
+    std::vector<uint32_t> fen(n + 1, 0);
+    auto add = [&](std::size_t p) {
+        for (++p; p <= n; p += p & (~p + 1)) ++fen[p];
+    };
+    auto count_before = [&](std::size_t p) {  // positions < p
+        uint32_t s = 0;
+        for (; p > 0; p -= p & (~p + 1)) s += fen[p];
+        return s;
+    };
+    auto count_between = [&](std::size_t lo, std::size_t hi) {  // positions lo .. hi-1
+        return hi > lo ? count_before(hi) - count_before(lo) : 0u;
+    };
+    std::deque<uint32_t> run;
+    for (std::size_t g = 0; g < n;) {
+        std::size_t e = g + 1;
+        while (e < n && c[order[e]].d == c[order[g]].d) ++e;
+        if (e - g > 1) {
+            run.clear();
+            auto turn = [&](uint32_t times) {
+                for (times %= static_cast<uint32_t>(run.size()); times > 0; --times) {
+                    run.push_back(run.front());
+                    run.pop_front();
+                }
+            };
+            run.push_back(order[g]);
+            for (std::size_t m = g + 1; m < e; ++m) {
+                turn(count_between(order[m - 1] + 1, order[m]));
+                run.push_back(order[m]);
             }
+            turn(count_between(order[e - 1] + 1, n));
+            std::copy(run.begin(), run.end(), order.begin() + static_cast<std::ptrdiff_t>(g));
         }
+        for (std::size_t m = g; m < e; ++m) add(order[m]);
+        g = e;
     }
     std::vector<TRawReflection> sorted(n);
-    for (std::size_t i = 0; i < n; ++i) sorted[i] = c[idx[i]];
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = c[order[i]];
     c.swap(sorted);
 }
 

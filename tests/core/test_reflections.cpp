@@ -1,5 +1,7 @@
 #include <cmath>
+#include <algorithm>
 #include <fstream>
+#include <random>
 
 #include "errors.h"
 #include "reflections.h"
@@ -112,6 +114,28 @@ TEST(Merging, ExchangeSortOrderOfTies) {
     sort_candidates(s);
     EXPECT_EQ(s[1].h, 1);
     EXPECT_EQ(s[2].h, 2);
+}
+
+// The plain exchange sort, as the reference for the fast one.
+void exchange_sort(std::vector<TRawReflection>& c) {
+    for (std::size_t i = 0; i + 1 < c.size(); ++i)
+        for (std::size_t j = i + 1; j < c.size(); ++j)
+            if (c[i].d < c[j].d) std::swap(c[i], c[j]);
+}
+
+TEST(Merging, SortEqualsTheExchangeSortWithManyTies) {
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 400; ++round) {
+        const int n = 1 + static_cast<int>(rng() % 400);
+        const int distinct = 1 + static_cast<int>(rng() % (round % 2 ? 12 : 300));
+        std::vector<TRawReflection> c(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = {i, 0, 0, 1.0 + static_cast<double>(rng() % distinct)};
+        if (round % 4 == 0) std::sort(c.begin(), c.end(), [](auto& a, auto& b) { return a.d < b.d; });
+        std::vector<TRawReflection> ref = c;
+        exchange_sort(ref);
+        sort_candidates(c);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(c[static_cast<std::size_t>(i)].h, ref[static_cast<std::size_t>(i)].h) << round << ' ' << i;
+    }
 }
 
 TEST_F(GenerationTest, TooManyCandidatesEmptiesTheList) {
