@@ -161,13 +161,7 @@ TEST_F(SpaceGroupFiles, EveryEntryMatchesGemmi) {
             ASSERT_EQ(sg->number, e.number) << e.symbol;
             numbers.insert(sg->number);
             const gemmi::GroupOps ops = sg->operations();
-#if defined(__SANITIZE_ADDRESS__)
-            // The instrumented build checks the first cell of each system only.
-            const std::size_t ncells = 1;
-#else
-            const std::size_t ncells = sc.cells.size();
-#endif
-            for (std::size_t c = 0; c < ncells; ++c) EXPECT_GT(compare(sc, sc.cells[c], e, ops), 10) << e.symbol;
+            for (const TCell& cell : sc.cells) EXPECT_GT(compare(sc, cell, e, ops), 10) << e.symbol;
         }
     }
     EXPECT_EQ(numbers.size(), 230u);
