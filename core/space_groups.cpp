@@ -1,7 +1,6 @@
 #include "space_groups.h"
 
 #include <algorithm>
-#include <filesystem>
 
 #include "errors.h"
 #include "file_input.h"
@@ -61,9 +60,11 @@ private:
     std::size_t next_ = 0;
 };
 
-void shown_undecoded(const std::string& word) { show_error("Condition d'extinction " + word + " non d\xC3\xA9" "cod\xC3\xA9" "e"); }
-
 }  // namespace
+
+std::string undecoded_message(const std::string& word) {
+    return "Condition d'extinction " + word + " non d\xC3\xA9" "cod\xC3\xA9" "e";
+}
 
 bool condition_holds(int word, int32_t h, int32_t k, int32_t l) {
     switch (word) {
@@ -228,7 +229,7 @@ void read_space_group(int32_t& flag) {
         t.cond_rule[m] = d.rule;
     }
     if (result == DecodeResult::undecoded) {
-        shown_undecoded(bad);
+        show_error(undecoded_message(bad));
         flag = 1;
         return;
     }

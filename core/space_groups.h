@@ -62,6 +62,9 @@ enum class DecodeResult { ok, undecoded, too_many_words };
 DecodeResult decode_condition_line(std::string_view line, int rule_count, DecodedCondLine& out,
                                    std::string& bad_word);
 
+// "Condition d'extinction <word> non décodée" (UTF-8).
+std::string undecoded_message(const std::string& word);
+
 // Reads and decodes the conditions of crystal.space_group from the data file of
 // crystal.system_code in work_values.start_dir. flag 0: the tables are ready; 1: the
 // symbol was not found, a word was not decoded, or the entry does not fit the tables
