@@ -1,0 +1,283 @@
+#include "space_groups.h"
+
+#include <algorithm>
+
+#include "errors.h"
+#include "file_input.h"
+#include "number_text.h"
+#include "ui_hooks.h"
+#include "working_data.h"
+
+namespace torvan {
+
+TSpaceGroupConditions sg_conditions;
+
+namespace {
+
+bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool divisible(int64_t x, int n) { return x % n == 0; }
+
+// Line-by-line reader over the lines of a data file; past the end it gives empty lines,
+// as reading a text file past its end does.
+class LineReader {
+public:
+    explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    bool eof() const { return next_ >= lines_.size(); }
+    std::string line() { return eof() ? std::string() : lines_[next_++]; }
+
+    // An integer at the start of a line: blanks and blank lines before it are passed
+    // over, it ends at a blank or control character, the rest of its line is dropped.
+    // 0 at the end of the file. A text that is not a number throws IoError.
+    int32_t integer(const std::string& file) {
+        while (!eof()) {
+            std::string_view s = lines_[next_];
+            std::size_t i = 0;
+            while (i < s.size() && is_blank(s[i])) ++i;
+            if (i == s.size()) {
+                ++next_;
+                continue;
+            }
+            std::size_t j = i;
+            while (j < s.size() && !is_blank(s[j])) ++j;
+            ++next_;
+            int32_t v = 0;
+            if (convert_int(s.substr(i, j - i), v) != 0)
+                throw IoError("Invalid numeric format in " + file + ": \"" + std::string(s.substr(i, j - i)) + "\"");
+            return v;
+        }
+        return 0;
+    }
+
+private:
+    std::vector<std::string> lines_;
+    std::size_t next_ = 0;
+};
+
+}  // namespace
+
+std::string undecoded_message(const std::string& word) {
+    return "Condition d'extinction " + word + " non d\xC3\xA9" "cod\xC3\xA9" "e";
+}
+
+bool condition_holds(int word, int32_t h, int32_t k, int32_t l) {
+    switch (word) {
+        case 1: return h == 0;
+        case 2: return h <= 0;
+        case 3: return h >= k;
+        case 4: return h >= l;
+        case 5: return k == 0;
+        case 6: return k <= 0;
+        case 7: return k >= l;
+        case 8: return k >= h;
+        case 9: return l == 0;
+        case 10: return l < 0;
+        case 11: return l > h;
+        case 12: return l > k;
+        case 13: return h == k;
+        case 14: return k == l;
+        case 15: return l == h;
+        case 16: return h == -k;
+        case 17: return k == -l;
+        case 18: return l == -h;
+        default: return false;
+    }
+}
+
+bool rule_holds(int rule, int32_t h32, int32_t k32, int32_t l32) {
+    const int64_t h = h32, k = k32, l = l32;
+    auto abs64 = [](int64_t x) { return x < 0 ? -x : x; };
+    switch (rule) {
+        case 1: return divisible(h, 2);
+        case 2: return divisible(h, 4);
+        case 3: return divisible(h, 3);
+        case 4: return abs64(h) <= abs64(k);
+        case 5: return abs64(h) <= abs64(l);
+        case 6: return divisible(h + k, 2);
+        case 7: return divisible(-h + k + l, 3);
+        case 8: return divisible(k, 2);
+        case 9: return divisible(k, 4);
+        case 10: return divisible(k, 3);
+        case 11: return abs64(k) <= abs64(l);
+        case 12: return abs64(k) <= abs64(h);
+        case 13: return divisible(k + l, 2);
+        case 14: return divisible(h - k + l, 3);
+        case 15: return divisible(l, 2);
+        case 16: return divisible(l, 4);
+        case 17: return divisible(l, 3);
+        case 18: return abs64(l) <= abs64(h);
+        case 19: return abs64(l) <= abs64(k);
+        case 20: return divisible(l + h, 2);
+        case 21: return divisible(h + k - l, 3);
+        case 22: return divisible(h + k + l, 2);
+        case 23: return divisible(h + k, 4);
+        case 24: return divisible(k + l, 4);
+        case 25: return divisible(l + h, 4);
+        case 26: return divisible(2 * h + l, 4);
+        case 27: return divisible(2 * k + h, 4);
+        case 28: return divisible(2 * l + k, 4);
+        default: return true;
+    }
+}
+
+DecodeResult decode_condition_line(std::string_view line, int rule_count, DecodedCondLine& out,
+                                   std::string& bad_word) {
+    out = {};
+    std::string_view s = trim(line);
+    for (int pass = 0; pass < kMaxCondWords + 1; ++pass) {
+        if (s.find_first_of("><=") == std::string_view::npos) break;
+        const std::size_t p = s.find(' ');
+        if (p == std::string_view::npos) break;
+        const std::string_view w = trim(s.substr(0, p));
+        s = trim(s.substr(p + 1));
+        int found = 0;
+        for (std::size_t i = 0; i < condition_names.size(); ++i)
+            if (condition_names[i] == w) found = static_cast<int>(i) + 1;
+        if (found == 0) {
+            bad_word = std::string(w);
+            return DecodeResult::undecoded;
+        }
+        if (out.word_count == kMaxCondWords) return DecodeResult::too_many_words;
+        out.words[static_cast<std::size_t>(out.word_count++)] = found;
+    }
+    for (int r = 1; r <= rule_count && r <= kDisplayRules; ++r)
+        if (rule_names[static_cast<std::size_t>(r - 1)] == s) {
+            out.rule = r;
+            return DecodeResult::ok;
+        }
+    bad_word = std::string(s);
+    return DecodeResult::undecoded;
+}
+
+std::string space_group_file_path(const std::string& start_dir, const std::string& system_code) {
+    static constexpr std::string_view letters = "CQOHRMT";
+    if (system_code.empty() || letters.find(system_code[0]) == std::string_view::npos)
+        throw IoError("No space-group file for the crystal system \"" + system_code + "\"");
+    return start_dir + "/" + system_code[0] + ".pos";
+}
+
+void read_space_group(int32_t& flag) {
+    std::string& sg = crystal.space_group;
+    while (!sg.empty() && is_blank(sg.back())) sg.pop_back();
+    if (sg == "No ext.") {
+        sg_conditions.cond_line_count = 0;
+        flag = 0;
+        return;
+    }
+    const std::string path = space_group_file_path(work_values.start_dir, crystal.system_code);
+    LineReader rd(read_text_lines(path));
+
+    // Parsed into locals: the tables change only once the entry is known to fit them.
+    bool found = false;
+    int32_t count = 0;
+    std::array<std::string, kMaxCondLines> lines;
+    while (!rd.eof()) {
+        const std::string line = rd.line();
+        if (trim(line).empty() || trim(line) != sg) continue;
+        found = true;
+        rd.line();
+        const int32_t skip = rd.integer(path);
+        for (int32_t i = 0; i < skip && !rd.eof(); ++i) rd.line();
+        count = rd.integer(path);
+        if (count > kMaxCondLines) {
+            show_error("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + path +
+                       ", at most " + std::to_string(kMaxCondLines) + " can be used");
+            flag = 1;
+            return;
+        }
+        for (int32_t m = 0; m < count; ++m) {
+            std::string s = rd.line();
+            if (s.size() > kMaxCondLineChars) s.resize(kMaxCondLineChars);
+            lines[static_cast<std::size_t>(m)] = std::move(s);
+        }
+    }
+    if (!found) {
+        show_error("Space group not found!");
+        flag = 1;
+        return;
+    }
+
+    std::array<DecodedCondLine, kMaxCondLines> decoded{};
+    int32_t decoded_count = 0;
+    std::string bad;
+    DecodeResult result = DecodeResult::ok;
+    for (int32_t m = 0; m < count && result == DecodeResult::ok; ++m) {
+        result = decode_condition_line(lines[static_cast<std::size_t>(m)], kGenerationRules,
+                                       decoded[static_cast<std::size_t>(m)], bad);
+        if (result != DecodeResult::too_many_words) decoded_count = m + 1;
+    }
+    if (result == DecodeResult::too_many_words) {
+        show_error("Space group " + sg + ": more than " + std::to_string(kMaxCondWords) +
+                   " condition words on a line in " + path);
+        flag = 1;
+        return;
+    }
+
+    TSpaceGroupConditions& t = sg_conditions;
+    t.cond_line_count = count;
+    for (int32_t m = 1; m <= count; ++m) t.cond_lines[m] = lines[static_cast<std::size_t>(m - 1)];
+    for (int32_t m = 1; m <= decoded_count; ++m) {
+        const DecodedCondLine& d = decoded[static_cast<std::size_t>(m - 1)];
+        t.cond_word_count[m] = d.word_count;
+        for (int32_t j = 1; j <= d.word_count; ++j) t.cond_words[m][j] = d.words[static_cast<std::size_t>(j - 1)];
+        t.cond_rule[m] = d.rule;
+    }
+    if (result == DecodeResult::undecoded) {
+        show_error(undecoded_message(bad));
+        flag = 1;
+        return;
+    }
+    flag = 0;
+}
+
+void test_conditions(int32_t h, int32_t k, int32_t l, int32_t& absent) {
+    absent = 0;
+    const TSpaceGroupConditions& t = sg_conditions;
+    const int32_t n = std::min<int32_t>(t.cond_line_count, kMaxCondLines);
+    for (int32_t m = 1; m <= n; ++m) {
+        bool applies = true;
+        for (int32_t j = 1; j <= t.cond_word_count[m] && applies; ++j)
+            applies = condition_holds(t.cond_words[m][j], h, k, l);
+        if (!applies) continue;
+        if (t.cond_rule[m] >= 1 && t.cond_rule[m] <= kGenerationRules && !rule_holds(t.cond_rule[m], h, k, l)) {
+            absent = 1;
+            return;
+        }
+    }
+}
+
+void test_lattice(int32_t h, int32_t k, int32_t l, int32_t& absent) {
+    if (h == 0 && k == 0 && l == 0) {
+        absent = 1;
+        return;
+    }
+    const int64_t h6 = h, k6 = k, l6 = l;
+    const std::string& letter = crystal.lattice_letter.str();
+    const char c = letter.empty() ? '\0' : letter[0];
+    bool kept = false;
+    switch (c) {
+        case 'P': kept = true; break;
+        case 'I': kept = divisible(h6 + k6 + l6, 2); break;
+        case 'F': kept = divisible(h6 + k6, 2) && divisible(k6 + l6, 2) && divisible(l6 + h6, 2); break;
+        case 'A': kept = divisible(k6 + l6, 2); break;
+        case 'B': kept = divisible(l6 + h6, 2); break;
+        case 'C': kept = divisible(h6 + k6, 2); break;
+        case 'R':
+            kept = (crystal.system_code == "HEXA" && divisible(-h6 + k6 + l6, 3)) || crystal.system_code == "RHOM";
+            break;
+        default: kept = false;
+    }
+    if (!kept) {
+        absent = 1;
+        return;
+    }
+    test_conditions(h, k, l, absent);
+}
+
+}  // namespace torvan
