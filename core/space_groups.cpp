@@ -185,6 +185,11 @@ void read_space_group(int32_t& flag) {
         const int32_t skip = rd.integer(path);
         for (int32_t i = 0; i < skip && !rd.eof(); ++i) rd.line();
         count = rd.integer(path);
+        if (count < 0) {
+            show_error("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + path);
+            flag = 1;
+            return;
+        }
         if (count > kMaxCondLines) {
             show_error("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + path +
                        ", at most " + std::to_string(kMaxCondLines) + " can be used");

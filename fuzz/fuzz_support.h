@@ -137,14 +137,4 @@ const char* check_reader_call(const uint8_t* data, size_t size, const char* file
     return nullptr;
 }
 
-template <typename Read, typename Check>
-int run_reader(const uint8_t* data, size_t size, const char* file_name, std::string& name_global, Read read,
-               Check check_accepted) {
-    if (const char* what = check_reader_call(data, size, file_name, name_global, read, check_accepted)) {
-        std::fprintf(stderr, "harness check failed: %s\n", what);
-        std::abort();
-    }
-    return 0;
-}
-
 }  // namespace torvan::fuzz

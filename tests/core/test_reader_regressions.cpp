@@ -21,7 +21,7 @@ TEST(ReaderRegressions, EveryKeptInputIsRefusedCleanlyOrReadSoundly) {
         if (!reader) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const char* failure = fuzz::check_entry(*reader, bytes.data(), bytes.size());
+        const char* failure = reader->check(bytes.data(), bytes.size());
         EXPECT_EQ(failure, nullptr) << name << ": " << failure;
         ++replayed;
     }

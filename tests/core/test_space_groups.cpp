@@ -109,8 +109,9 @@ TEST_F(SpaceGroupTest, RefusesEntriesTheTablesCannotHold) {
     write("M.pos",
           "\nSEVEN\nx\n0\n7\nLN2\nLN2\nLN2\nLN2\nLN2\nLN2\nLN2\n"
           "\nELEVEN\nx\n0\n11\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n"
-          "\nSIX\nx\n0\n1\nH=0 K=0 L=0 H<0 K<0 H=K LN2\n");
-    for (const char* sym : {"SEVEN", "ELEVEN", "SIX"}) {
+          "\nSIX\nx\n0\n1\nH=0 K=0 L=0 H<0 K<0 H=K LN2\n"
+          "\nNEGATIVE\nx\n0\n-2\n");
+    for (const char* sym : {"SEVEN", "ELEVEN", "SIX", "NEGATIVE"}) {
         hooks.errors.clear();
         EXPECT_EQ(read(sym), 1) << sym;
         EXPECT_EQ(hooks.errors.size(), 1u) << sym;
