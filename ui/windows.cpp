@@ -16,14 +16,28 @@ Tfabout* fabout = nullptr;
 TForm7* Form7 = nullptr;
 Tflilambda* flilambda = nullptr;
 
+namespace {
+const char* made[7] = {};
+}
+
+const char* const* creation_order() { return made; }
+
 void create_windows() {
     // Each window's creation may write into the windows made before it.
+    int n = 0;
     form1 = new Tform1;
+    made[n++] = "Tform1";
     form6 = new Tform6;
+    made[n++] = "Tform6";
     fconditions = new Tfconditions;
+    made[n++] = "Tfconditions";
     fabout = new Tfabout;
+    made[n++] = "Tfabout";
     Form7 = new TForm7;
+    made[n++] = "TForm7";
     flilambda = new Tflilambda;
+    made[n++] = "Tflilambda";
+    made[n] = nullptr;
 }
 
 void destroy_windows() {

@@ -20,6 +20,9 @@ extern Tflilambda* flilambda;
 // Creates the six windows in order, each running its creation handler; shows none but
 // the Diagram window, which is visible from its creation.
 void create_windows();
+// Class names of the windows in the order create_windows made them.
+const char* const* creation_order();
+
 // Deletes them (the program's end, or a test's).
 void destroy_windows();
 
