@@ -78,16 +78,16 @@ bool QtServices::save_file(FileDialog& dialog) { return run_file_dialog(dialog, 
 
 void QtServices::open_report(const QString& absolute_path) {
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute_path)))
-        error("No program was found to show " + absolute_path + ".\nOpen it with a text editor.");
+        services().error("No program was found to show " + absolute_path + ".\nOpen it with a text editor.");
 }
 
 void QtServices::help(const QString& help_file, int context) {
     (void)context;  // the desktop viewers know no context numbers; the file opens at its start
     if (!QFileInfo(help_file).isFile()) {
-        error("There is no help file " + help_file + ".");
+        services().error("There is no help file " + help_file + ".");
         return;
     }
-    open_report(QFileInfo(help_file).absoluteFilePath());
+    services().open_report(QFileInfo(help_file).absoluteFilePath());
 }
 
 }  // namespace torvan
