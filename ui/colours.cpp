@@ -7,13 +7,16 @@
 namespace torvan {
 
 void set_colour(QWidget* w, QColor c) {
+    // Only the widget's own role: a panel's colour must not turn the edit boxes on it.
     QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    p.setColor(QPalette::Button, c);
+    if (qobject_cast<QAbstractScrollArea*>(w))
+        p.setColor(QPalette::Base, c);
+    else if (qobject_cast<QAbstractButton*>(w))
+        p.setColor(QPalette::Button, c);
+    else
+        p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
-    if (auto* area = qobject_cast<QAbstractScrollArea*>(w)) area->viewport()->setPalette(p);
 }
 
 QColor colour_of(const QWidget* w) {

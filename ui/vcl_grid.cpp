@@ -90,6 +90,8 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, c
 
 void setup_string_grid(QTableWidget* table, CellPaint paint) {
     table->verticalHeader()->setVisible(false);
+    for (int c = 0; c < table->columnCount(); ++c)  // the header row starts empty
+        if (!table->horizontalHeaderItem(c)) table->setHorizontalHeaderItem(c, new QTableWidgetItem(QString()));
     table->verticalHeader()->setDefaultSectionSize(18);
     table->setItemDelegate(new CellPainter(std::move(paint), table));
 }
