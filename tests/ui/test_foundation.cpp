@@ -128,6 +128,9 @@ private slots:
         QVERIFY(colours.contains(bgr(0xFFFFAC).rgb()));  // the page frame
 #ifdef TORVAN_BINARY_DIR
         shot.save(TORVAN_BINARY_DIR "/ui-main-window.png");
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet1);
+        form1->change_onglet();
+        form1->grab().save(TORVAN_BINARY_DIR "/ui-main-window-page1.png");
 #endif
     }
 };
