@@ -139,6 +139,18 @@ TEST_F(RefinementDriverTest, TwoPairsSufficeForOneParameter) {
     EXPECT_EQ(refine_count, 1);
 }
 
+TEST_F(RefinementDriverTest, SevenParametersGoToTheLibrary) {
+    crystal.system_code = "TRIC";
+    crystal.cell = {5.1, 6.2, 7.3, 91, 92, 93};
+    for (int i = 1; i <= 8; ++i) add_pair(i, 1, 0, 10.0f + 4 * i);
+    entries.refine_cell = {true, true, true, true, true, true};
+    entries.refine_zero = true;
+    EXPECT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.calls, 1);
+    EXPECT_EQ(refine_count, 7);
+    EXPECT_EQ(cap.system, 'T');
+}
+
 TEST_F(RefinementDriverTest, FillsTheBuffersInTheLibrarysOrder) {
     crystal.system_code = "QUAD";
     crystal.cell = {4.5, 4.5, 7.25, 90, 90, 90};
