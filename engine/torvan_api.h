@@ -8,6 +8,8 @@ namespace torvan_api {
 constexpr int kTitleWords = 100;   // word 1 the length, then one character per word
 constexpr int kParams = 8;         // zero, lambda, a, b, c, alpha, beta, gamma
 constexpr int kReflections = 500;  // the 2-theta list ends at its first 0.0
+// The status of a successful call; every other text is a failure.
+constexpr char kSuccessStatus[] = "Fin normale";
 }  // namespace torvan_api
 
 extern "C" {

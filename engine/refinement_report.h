@@ -1,0 +1,62 @@
+// The refinement report "torvan.out", written into the process's current directory on every
+// call and rewritten from its start. Lines end with CR LF. A report that cannot be created
+// or written is skipped silently: the refinement and its status do not depend on it.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "refine_state.h"
+
+namespace torvan::engine {
+
+struct ReportRow {
+    int h, k, l;
+    double obs_2theta, obs_2theta_less_zero, calc_2theta, diff_2theta;  // degrees
+};
+
+class RefinementReport {
+public:
+    RefinementReport() = default;
+    RefinementReport(const RefinementReport&) = delete;
+    RefinementReport& operator=(const RefinementReport&) = delete;
+    ~RefinementReport() { close(); }
+
+    void open();
+    void close();
+
+    // Title, reflection count, passes and constraint text.
+    void heading(const RefineState& s);
+    // `values` in the caller's units: zero term as given, wavelength, a, b, c, angles in degrees.
+    void initial_values(int32_t shift_model, const Params1& values, const Params1& flags);
+    // Reciprocal lengths (1/angstrom) and angles (degrees), and the direct-cell volume.
+    void reciprocal_lattice(const Params1& reciprocal_deg, double volume);
+    void parameter_count(int count);
+    void refusal();
+    // Why a call ended without a result.
+    void failure(std::string_view reason);
+    void final_values(int32_t shift_model, const Params1& values, const Params1& sigmas);
+    void table_head();
+    void table_row(const ReportRow& row);
+    void fit_lines(double theta_figure, double two_theta_figure);
+
+private:
+    void line(const std::string& text);
+    std::FILE* file_ = nullptr;
+};
+
+// "Fin normale" and the failure texts, in the library's own language.
+namespace status {
+inline constexpr std::string_view kSuccess = "Fin normale";
+inline constexpr std::string_view kCholesky = "erreur dans matinv CHOLESKI";
+inline constexpr std::string_view kAllParams = "erreur : on ne peut affiner tous les parametres en meme temps";
+inline constexpr std::string_view kTooFewReflections = "erreur : nombre de reflexions <= nombre de parametres";
+inline constexpr std::string_view kZeroQ = "erreur dans le modele : 1/d**2 nul ou negatif (hkl = 0 0 0 ?)";
+inline constexpr std::string_view kSinAboveOne = "erreur dans le modele : sin(theta) >= 1";
+inline constexpr std::string_view kNotFinite = "erreur : valeur non finie (NaN ou infini)";
+inline constexpr std::string_view kBadIndex = "erreur : indice hkl non fini ou hors limites";
+inline constexpr std::string_view kDegenerateCell = "erreur dans invcell : maille degeneree";
+inline constexpr std::string_view kInternal = "erreur interne de la bibliotheque";
+}  // namespace status
+
+}  // namespace torvan::engine
