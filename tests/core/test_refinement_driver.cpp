@@ -1,0 +1,304 @@
+#include "refinement_driver.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/test_support.h"
+
+namespace torvan {
+namespace {
+
+// What the library saw, copied at the call.
+struct Captured {
+    int calls = 0;
+    std::vector<int16_t> title;
+    int16_t system = 0;
+    std::vector<float> params, flags, h, k, l, two_theta;
+};
+Captured cap;
+std::string fake_status = "Fin normale";
+std::vector<float> fake_result;  // params written back on success
+
+void put_status(int16_t* title, const std::string& s) {
+    title[0] = static_cast<int16_t>(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
+}
+
+void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, float*, float* h, float* k,
+                 float* l, float* two_theta, float*) {
+    ++cap.calls;
+    cap.title.assign(title, title + 100);
+    cap.system = *system;
+    cap.params.assign(params, params + 8);
+    cap.flags.assign(flags, flags + 8);
+    cap.h.assign(h, h + 500);
+    cap.k.assign(k, k + 500);
+    cap.l.assign(l, l + 500);
+    cap.two_theta.assign(two_theta, two_theta + 500);
+    if (fake_status == "Fin normale" && !fake_result.empty())
+        for (int i = 0; i < 8; ++i) params[i] = fake_result[static_cast<std::size_t>(i)];
+    put_status(title, fake_status);
+}
+
+class RefinementDriverTest : public test::CoreTest {
+protected:
+    void SetUp() override {
+        test::CoreTest::SetUp();
+        reset_refinement_buffers();
+        cap = {};
+        fake_status = "Fin normale";
+        fake_result.clear();
+        crystal.system_code = "CUBI";
+        crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
+        refine_state.zero_model = 1;
+        entries.lambda_text = "1.54056";
+        entries.zero_text = "0.000000";
+        entries.refine_cell = {true, false, false, false, false, false};
+    }
+    void add_pair(int h, int k, int l, float two_theta) {
+        long i = ++selection.sel_count;
+        selection.sel_h[i] = static_cast<int16_t>(h);
+        selection.sel_k[i] = static_cast<int16_t>(k);
+        selection.sel_l[i] = static_cast<int16_t>(l);
+        selection.sel_obs_2theta[i] = two_theta;
+    }
+    RefineOutcome run() { return run_refinement(entries, fake_calcul); }
+    RefineEntries entries;
+};
+
+struct RefusalCase {
+    const char* what;
+    int pairs;
+    const char* system;
+    const char* lambda;
+    const char* zero;
+    int flags;        // cell boxes checked, from a on
+    bool zero_flag;
+    bool lambda_flag;
+    int zero_model;
+    const char* message;
+};
+
+TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
+    const std::string too_low = "Nb of selected reflections too low";
+    const RefusalCase cases[] = {
+        {"no pairs", 0, "CUBI", "1.54056", "0", 1, false, false, 1, "No selected reflections!"},
+        {"no system", 3, "", "1.54056", "0", 1, false, false, 1, "No system!"},
+        {"empty lambda", 3, "CUBI", "", "0", 1, false, false, 1, "Error on Lambda!"},
+        {"letters", 3, "CUBI", "abc", "0", 1, false, false, 1, "Error on Lambda!"},
+        {"trailing blank", 3, "CUBI", "1.5 ", "0", 1, false, false, 1, "Error on Lambda!"},
+        {"beyond a float", 3, "CUBI", "1e60", "0", 1, false, false, 1, "Error on Lambda!"},
+        {"empty zero", 3, "CUBI", "1.54056", "", 1, false, false, 1, "Error on Angular Shift!"},
+        {"one flag, one pair", 1, "CUBI", "1.54056", "0", 1, false, false, 1, too_low.c_str()},
+        {"three flags, three pairs", 3, "ORTH", "1.54056", "0", 3, false, false, 1, too_low.c_str()},
+        {"eight flags", 20, "TRIC", "1.54056", "0", 6, true, true, 1,
+         "Too many parameters to refine: at most 7 can be refined at once."},
+        {"fixed non-zero e/R", 5, "CUBI", "1.54056", "0.002", 1, false, false, 2,
+         "With the sample eccentricity model, e/R can only be refined or be 0: check \"To refine\" for it, "
+         "or set its start value to 0."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_working_data();
+        reset_refinement_buffers();
+        hooks.errors.clear();
+        cap = {};
+        crystal.system_code = c.system;
+        crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
+        refine_state.zero_model = c.zero_model;
+        for (int i = 1; i <= c.pairs; ++i) add_pair(1, 0, 0, 20.0f + i);
+        entries.lambda_text = c.lambda;
+        entries.zero_text = c.zero;
+        for (int i = 0; i < 6; ++i) entries.refine_cell[static_cast<std::size_t>(i)] = i < c.flags;
+        entries.refine_zero = c.zero_flag;
+        entries.refine_lambda = c.lambda_flag;
+        EXPECT_EQ(run(), RefineOutcome::refused);
+        EXPECT_EQ(cap.calls, 0);
+        ASSERT_EQ(hooks.errors.size(), 1u);
+        EXPECT_EQ(hooks.errors[0], c.message);
+        EXPECT_FALSE(refine_state.refined_ok);
+    }
+}
+
+TEST_F(RefinementDriverTest, WavelengthIsKeptEvenWhenTheZeroIsRefused) {
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    entries.lambda_text = "  1.78897";
+    entries.zero_text = "x";
+    EXPECT_EQ(run(), RefineOutcome::refused);
+    EXPECT_DOUBLE_EQ(work_values.work_lambda, 1.78897);
+    EXPECT_EQ(dll_params[3], 4.1f);  // the cell went in before the check
+}
+
+TEST_F(RefinementDriverTest, TwoPairsSufficeForOneParameter) {
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    EXPECT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.calls, 1);
+    EXPECT_EQ(refine_count, 1);
+}
+
+TEST_F(RefinementDriverTest, SevenParametersGoToTheLibrary) {
+    crystal.system_code = "TRIC";
+    crystal.cell = {5.1, 6.2, 7.3, 91, 92, 93};
+    for (int i = 1; i <= 8; ++i) add_pair(i, 1, 0, 10.0f + 4 * i);
+    entries.refine_cell = {true, true, true, true, true, true};
+    entries.refine_zero = true;
+    EXPECT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.calls, 1);
+    EXPECT_EQ(refine_count, 7);
+    EXPECT_EQ(cap.system, 'T');
+}
+
+TEST_F(RefinementDriverTest, FillsTheBuffersInTheLibrarysOrder) {
+    crystal.system_code = "QUAD";
+    crystal.cell = {4.5, 4.5, 7.25, 90, 90, 90};
+    for (int i = 1; i <= 4; ++i) add_pair(i, 0, 1, 20.0f + 5 * i);
+    entries.lambda_text = "1.54056";
+    entries.zero_text = "-0.05";
+    entries.refine_cell = {true, false, true, false, false, false};
+    entries.refine_zero = true;
+    entries.refine_lambda = false;
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.system, 'Q');
+    // zero, lambda, a, b, c, alpha, beta, gamma
+    EXPECT_EQ(cap.flags, (std::vector<float>{1, 0, 1, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(cap.params, (std::vector<float>{-0.05f, 1.54056f, 4.5f, 4.5f, 7.25f, 90, 90, 90}));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(cap.h[static_cast<std::size_t>(i)], i + 1);
+        EXPECT_EQ(cap.l[static_cast<std::size_t>(i)], 1);
+        EXPECT_EQ(cap.two_theta[static_cast<std::size_t>(i)], 25.0f + 5 * i);
+    }
+    EXPECT_EQ(cap.two_theta[4], 0.0f);  // ends the list
+    // An empty title goes as "No Title".
+    EXPECT_EQ(cap.title[0], 8);
+    EXPECT_EQ(std::string(cap.title.begin() + 1, cap.title.begin() + 9), "No Title");
+    EXPECT_EQ(refine_count, 3);
+}
+
+TEST_F(RefinementDriverTest, AShorterSelectionLeavesNoOldPairsBehind) {
+    for (int i = 1; i <= 6; ++i) add_pair(1, 1, i, 20.0f + i);
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    selection.sel_count = 2;
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.two_theta[1], 22.0f);
+    EXPECT_EQ(cap.two_theta[2], 0.0f);
+    EXPECT_EQ(cap.h[2], 0.0f);
+}
+
+TEST_F(RefinementDriverTest, EccentricityModelSendsMinusOneOnlyWithTheZeroBoxChecked) {
+    for (int i = 1; i <= 4; ++i) add_pair(1, 1, i, 20.0f + 7 * i);
+    refine_state.zero_model = 2;
+    entries.refine_zero = true;
+    entries.zero_text = "0.003";
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.flags[0], -1.0f);
+    EXPECT_EQ(cap.params[0], 0.003f);
+
+    entries.refine_zero = false;
+    entries.zero_text = "0";
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.flags[0], 0.0f);
+}
+
+TEST_F(RefinementDriverTest, CubicStartValueIsTheMeanOverThePairs) {
+    // 2-theta of LaB6 (a = 4.15692) with Cu K-alpha1, slightly off so the mean matters.
+    const int hkl[4][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}};
+    const float tt[4] = {21.36f, 30.39f, 37.45f, 43.52f};
+    for (int i = 0; i < 4; ++i) add_pair(hkl[i][0], hkl[i][1], hkl[i][2], tt[i]);
+    double sum = 0;
+    for (int i = 0; i < 4; ++i) {
+        double d = 1.54056 / (2 * std::sin(static_cast<double>(tt[i]) / 114.5914));
+        sum += d * std::sqrt(double(hkl[i][0] * hkl[i][0] + hkl[i][1] * hkl[i][1] + hkl[i][2] * hkl[i][2]));
+    }
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.params[2], static_cast<float>(sum / 4));
+    EXPECT_NEAR(cap.params[2], 4.157, 0.002);
+    EXPECT_EQ(crystal.cell.a, 4.1);  // the cell page keeps its own a
+}
+
+TEST_F(RefinementDriverTest, CubicPairAtZeroDegreesIsAnArithmeticError) {
+    add_pair(1, 0, 0, 0.0f);
+    add_pair(1, 1, 0, 30.0f);
+    EXPECT_THROW(run(), ArithmeticError);
+    EXPECT_EQ(cap.calls, 0);
+}
+
+TEST_F(RefinementDriverTest, LongTitleIsCutToTheBuffer) {
+    crystal.work_title = std::string(150, 'T');
+    crystal.work_title[98] = 'x';
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.title[0], 99);
+    EXPECT_EQ(cap.title[99], 'x');
+}
+
+TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    refine_state.refined_ok = true;
+    refine_state.cell_refined = {4.2, 4.2, 4.2, 90, 90, 90};
+    fake_status = "erreur dans matinv CHOLESKI";
+    EXPECT_EQ(run(), RefineOutcome::failed);
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0], "DLL error");
+    EXPECT_FALSE(refine_state.refined_ok);
+    EXPECT_EQ(refine_state.cell_refined, (TCell{4.2, 4.2, 4.2, 90, 90, 90}));
+    EXPECT_EQ(refinement_status(), "erreur dans matinv CHOLESKI");
+}
+
+TEST_F(RefinementDriverTest, NoFlagStillCallsTheLibrary) {
+    add_pair(1, 0, 0, 22.0f);
+    entries.refine_cell = {};
+    fake_status = "erreur dans matinv CHOLESKI";
+    EXPECT_EQ(run(), RefineOutcome::failed);
+    EXPECT_EQ(cap.calls, 1);
+    EXPECT_EQ(refine_count, 0);
+}
+
+TEST_F(RefinementDriverTest, SuccessStoresTheRefinedCell) {
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    fake_result = {0.001f, 1.54056f, 4.15f, 4.15f, 4.15f, 90, 90, 90};
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_TRUE(refine_state.refined_ok);
+    EXPECT_EQ(refine_state.cell_refined.a, static_cast<double>(4.15f));
+    EXPECT_EQ(refine_state.cell_refined.gamma, 90.0);
+    EXPECT_TRUE(hooks.errors.empty());
+    EXPECT_EQ(hooks.busy_max, 1);
+    EXPECT_EQ(hooks.busy_depth, 0);
+}
+
+TEST_F(RefinementDriverTest, RefinedPairsTakeTheZeroTermOff) {
+    add_pair(1, 1, 1, 30.0f);
+    add_pair(2, 0, 0, 40.0f);
+    refine_count = 1;
+    dll_params[1] = 0.001f;     // 2-theta zero in radians
+    dll_2theta[1] = 14.95f;     // calculated theta
+    dll_2theta[2] = 19.96f;
+    refine_state.zero_model = 1;
+    auto rows = refined_pairs(false);
+    ASSERT_EQ(rows.size(), 2u);
+    const double z = static_cast<double>(0.001f) * 57.2957;
+    EXPECT_NEAR(rows[0].obs_less_zero, 30.0 - z, 1e-9);
+    EXPECT_NEAR(rows[0].calc, 2 * static_cast<double>(14.95f), 1e-9);
+    EXPECT_NEAR(rows[1].diff, 40.0 - z - 2 * static_cast<double>(19.96f), 1e-9);
+    auto half = refined_pairs(true);
+    EXPECT_NEAR(half[1].obs_less_zero, (40.0 - z) / 2, 1e-9);
+    EXPECT_NEAR(half[1].calc, static_cast<double>(19.96f), 1e-9);
+
+    refine_state.zero_model = 2;  // the zero of pair i shrinks with cos(theta)
+    rows = refined_pairs(false);
+    EXPECT_NEAR(rows[1].obs_less_zero, 40.0 - z * std::cos(40.0 / 114.5914), 1e-9);
+
+    double dev = 0;
+    ASSERT_TRUE(final_deviation(rows, dev));
+    EXPECT_NEAR(dev, std::sqrt(rows[0].diff * rows[0].diff + rows[1].diff * rows[1].diff) / 1, 1e-12);
+    refine_count = 2;
+    EXPECT_FALSE(final_deviation(rows, dev));
+}
+
+}  // namespace
+}  // namespace torvan

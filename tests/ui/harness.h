@@ -1,0 +1,101 @@
+// Window tests: scripted services (no modal loop ever runs), a temporary current directory,
+// fresh working data and fresh windows for every test.
+#pragma once
+#include <QDir>
+#include <QObject>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "main_window.h"
+#include "refinement_driver.h"
+#include "refinement_page.h"
+#include "services.h"
+#include "torvan_api.h"
+#include "windows.h"
+#include "working_data.h"
+
+namespace torvan::uitest {
+
+struct HelpCall {
+    QString file;
+    int context;
+};
+
+class ScriptedServices final : public Services {
+public:
+    QStringList errors, infos, questions, reports;
+    std::vector<HelpCall> helps;
+    std::deque<Answer> answers;             // next answers to ask(); Cancel when empty
+    std::deque<FileDialog> dialog_results;  // accepted dialogs; cancelled when empty
+    std::vector<FileDialog> dialogs_seen;
+
+    void error(const QString& t) override { errors << t; }
+    void info(const QString& t) override { infos << t; }
+    Answer ask(const QString& t) override {
+        questions << t;
+        if (answers.empty()) return Answer::cancel;
+        Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    bool open_file(FileDialog& d) override { return dialog(d); }
+    bool save_file(FileDialog& d) override { return dialog(d); }
+    void open_report(const QString& p) override { reports << p; }
+    void help(const QString& f, int c) override { helps.push_back({f, c}); }
+
+private:
+    bool dialog(FileDialog& d) {
+        dialogs_seen.push_back(d);
+        if (dialog_results.empty()) return false;
+        d = dialog_results.front();
+        dialog_results.pop_front();
+        return true;
+    }
+};
+
+// One test's world. Files to find at start go into dir() before start().
+class World {
+public:
+    World() : old_cwd_(QDir::currentPath()) {
+        QDir::setCurrent(dir_.path());
+        reset_working_data();
+        reset_refinement_buffers();
+        refinement_library = &calcul;
+        set_services(&svc);
+    }
+    ~World() {
+        destroy_windows();
+        set_services(nullptr);
+        refinement_library = &calcul;
+        QDir::setCurrent(old_cwd_);
+    }
+    void start() { create_windows(); }
+    std::filesystem::path dir() const { return std::filesystem::path(dir_.path().toStdString()); }
+    ScriptedServices svc;
+
+private:
+    QString old_cwd_;
+    QTemporaryDir dir_;
+};
+
+template <typename T>
+T* control(QObject* window, const char* name) {
+    return window ? window->findChild<T*>(name) : nullptr;
+}
+
+// Test classes register themselves; the test main runs each in turn.
+using Factory = std::function<QObject*()>;
+std::vector<Factory>& registry();
+struct Register {
+    explicit Register(Factory f) { registry().push_back(std::move(f)); }
+};
+#define TORVAN_UI_TEST(Class) \
+    static ::torvan::uitest::Register register_##Class([] { return static_cast<QObject*>(new Class); })
+
+}  // namespace torvan::uitest

@@ -1,0 +1,126 @@
+// The program's start: windows, their places, the stale reports, the start values.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <fstream>
+
+#include "about_window.h"
+#include "colours.h"
+#include "conditions_window.h"
+#include "diagram_window.h"
+#include "harness.h"
+#include "lambda_window.h"
+#include "peak_window.h"
+#include "radio_group.h"
+
+namespace torvan::uitest {
+namespace fs = std::filesystem;
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void windows_are_made_in_order_and_placed() {
+        World w;
+        w.start();
+        const char* const* order = creation_order();
+        const char* expected[] = {"Tform1", "Tform6", "Tfconditions", "Tfabout", "TForm7", "Tflilambda"};
+        for (int i = 0; i < 6; ++i) QCOMPARE(QString(order[i]), QString(expected[i]));
+        QVERIFY(form1 && form6 && fconditions && fabout && Form7 && flilambda);
+
+        struct Win {
+            QWidget* w;
+            QRect geometry;
+            QString caption;
+            bool visible;
+        };
+        const Win wins[] = {
+            {form1, QRect(0, 0, 1020, 455), "TORVAN 2.0", false},  // shown by main, after creation
+            {form6, QRect(0, 456, 1020, 280), "Diagram", true},
+            {fconditions, QRect(481, 208, 212, 306), "Existence Conditions", false},
+            {fabout, QRect(200, 103, 435, 287), "A propos de TORVAN", false},
+            {Form7, QRect(0, 60, 1020, 600), "Measure the reflection angles on the diagram", false},
+            {flilambda, QRect(200, 108, 284, 345), "Lambda missing", false},
+        };
+        for (const Win& x : wins) {
+            QCOMPARE(x.w->geometry(), x.geometry);
+            QCOMPARE(x.w->windowTitle(), x.caption);
+            QCOMPARE(x.w->isVisible(), x.visible);
+        }
+        QCOMPARE(colour_of(Form7), bgr(0xF7FFFF));
+    }
+
+    void start_values() {
+        World w;
+        refine_state.refined_ok = true;  // whatever was there before
+        refine_state.zero_shift = 0.5;
+        work_values.work_lambda = 1.5;
+        peaks.peak_ratio = 0.5;
+        profile.profile_lambda2 = 1.6;
+        w.start();
+        QCOMPARE(refine_state.zero_model, 1);
+        QCOMPARE(refine_state.zero_shift, 0.0);
+        QVERIFY(!refine_state.refined_ok);
+        QCOMPARE(work_values.work_lambda, 0.0);
+        QCOMPARE(peaks.peak_ratio, 0.0);
+        QCOMPARE(profile.profile_lambda2, 0.0);
+        QCOMPARE(work_values.angle_tolerance, 0.1);
+        QCOMPARE(marks.marked_peak, -1);
+        QCOMPARE(marks.marked_calc, -1);
+        QCOMPARE(QString::fromStdString(work_values.start_dir), QString::fromStdString(fs::current_path().string()));
+        QCOMPARE(form1->help_file, QString("torvan2.hlp"));
+
+        QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet1);
+        const char* pages[] = {"Measured reflections", "Initial cell parameters", "Selection of the reflections",
+                               "Cell refinement"};
+        for (int i = 0; i < 4; ++i) QCOMPARE(form1->ui.PageControl1->tabText(i), QString(pages[i]));
+        QVERIFY(form1->ui.Panel20->isHidden());
+        QVERIFY(form1->ui.Panel21->isHidden());
+        QVERIFY(form1->ui.Panel10->isHidden());
+        QCOMPARE(form1->ui.Panel10->pos(), QPoint((1020 - form1->ui.Panel10->width()) / 2, 240));
+        QCOMPARE(item_index(form1->page1.radiogroup1), 1);
+        QCOMPARE(item_index(form6->ui.RadioGroup1), 1);
+        QCOMPARE(item_index(form1->ui.RadioGroup2), -1);
+        QCOMPARE(form1->page4.Label34->text(), QString("Δ2θ"));
+
+        // Colours of the creation; the buttons of the pages not built yet come with them.
+        QCOMPARE(colour_of(form1->page1.radiogroup1), bgr(0xC0C0C0));
+        for (const char* b : {"Color95Button10", "Color95Button11", "Color95Button12", "Color95Button13"})
+            QCOMPARE(colour_of(control<QWidget>(form1, b)), bgr(0xFFFFAC));
+        QCOMPARE(bgr(0xFFE0B2), QColor(178, 224, 255));
+    }
+
+    void stale_reports_are_deleted_and_nothing_else() {
+        World w;
+        const fs::path d = w.dir();
+        for (const char* n : {"torvan.out", "raw.out", "indx.out", "keep.out", "TORVAN.OUT", "target.txt"})
+            std::ofstream(d / n) << "x";
+        fs::create_symlink(d / "target.txt", d / "dif.out");  // a link of a report's name
+        fs::create_directory(d / "sub");
+        std::ofstream(d / "sub" / "torvan.out") << "x";
+        w.start();
+        QVERIFY(!fs::exists(d / "torvan.out"));
+        QVERIFY(!fs::exists(d / "raw.out"));
+        QVERIFY(!fs::exists(d / "indx.out"));
+        QVERIFY(fs::is_symlink(d / "dif.out"));
+        QVERIFY(fs::exists(d / "target.txt"));
+        QVERIFY(fs::exists(d / "keep.out"));
+        QVERIFY(fs::exists(d / "TORVAN.OUT"));
+        QVERIFY(fs::exists(d / "sub" / "torvan.out"));
+    }
+
+    void all_four_reports_go() {
+        World w;
+        for (const char* n : {"torvan.out", "raw.out", "indx.out", "dif.out"}) std::ofstream(w.dir() / n) << "x";
+        w.start();
+        for (const char* n : {"torvan.out", "raw.out", "indx.out", "dif.out"}) QVERIFY(!fs::exists(w.dir() / n));
+    }
+};
+
+TORVAN_UI_TEST(StartupTest);
+
+}  // namespace torvan::uitest
+
+#include "test_startup.moc"

@@ -1,0 +1,16 @@
+// The About box.
+#pragma once
+#include <QWidget>
+
+#include "ui_tfabout.h"
+
+namespace torvan {
+
+class Tfabout final : public QWidget {
+public:
+    Tfabout();
+    Ui::Tfabout ui;
+    void sortie();
+};
+
+}  // namespace torvan

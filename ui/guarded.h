@@ -1,0 +1,10 @@
+// The one wrapper around every event handler: the faults the program checks for itself
+// end the action with the error box, the cursor comes back, and the program goes on.
+#pragma once
+#include <functional>
+
+namespace torvan {
+
+void guarded(const std::function<void()>& handler);
+
+}  // namespace torvan

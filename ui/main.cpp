@@ -1,0 +1,19 @@
+// torvan2: the program's entry. The six windows live from start to end; closing the main
+// window ends the program.
+#include <QApplication>
+
+#include "main_window.h"
+#include "services.h"
+#include "windows.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("torvan2");
+    torvan::install_qt_ui_hooks();
+    torvan::create_windows();
+    torvan::form1->show();
+    torvan::form1->activateWindow();
+    const int rc = QApplication::exec();
+    torvan::destroy_windows();
+    return rc;
+}

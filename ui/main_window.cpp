@@ -1,0 +1,433 @@
+#include "main_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMenu>
+#include <QShortcut>
+#include <QTabBar>
+#include <QTableWidget>
+#include <filesystem>
+
+#include "about_window.h"
+#include "colours.h"
+#include "diagram_window.h"
+#include "focus_filter.h"
+#include "guarded.h"
+#include "peak_window.h"
+#include "radio_group.h"
+#include "routines.h"
+#include "services.h"
+#include "stale_reports.h"
+#include "vcl_grid.h"
+#include "windows.h"
+#include "working_data.h"
+
+namespace torvan {
+
+Tform1::Tform1() {
+    ui.setupUi(this);
+    build_pages();
+    build_popup_menus();
+    ui.Panel20->hide();
+    ui.Panel21->hide();
+    ui.Panel10->hide();
+    ui.Panel10->raise();  // it opens over the pages
+    set_colour(this, bgr(0xC0C0C0));
+    set_item_index(page1.radiogroup1, 1);
+    set_item_index(ui.RadioGroup2, -1);
+    setup_grid_painting();
+    bind_events();
+    init_crea();
+}
+
+void Tform1::build_pages() {
+    TabSheet1 = new QWidget;
+    page1.setupUi(TabSheet1);
+    TabSheet2 = new QWidget;
+    page2.setupUi(TabSheet2);
+    TabSheet3 = new QWidget;
+    page3.setupUi(TabSheet3);
+    TabSheet4 = new QWidget;
+    page4.setupUi(TabSheet4);
+    ui.PageControl1->addTab(TabSheet1, "Measured reflections");
+    ui.PageControl1->addTab(TabSheet2, "Initial cell parameters");
+    ui.PageControl1->addTab(TabSheet3, "Selection of the reflections");
+    ui.PageControl1->addTab(TabSheet4, "Cell refinement");
+}
+
+void Tform1::build_popup_menus() {
+    struct Item {
+        const char* name;
+        const char* caption;
+    };
+    auto make = [this](const char* name, std::initializer_list<Item> items) {
+        auto* m = new QMenu(this);
+        m->setObjectName(name);
+        for (const Item& it : items) {
+            QAction* a = m->addAction(it.caption);
+            a->setObjectName(it.name);
+        }
+        return m;
+    };
+    PopupMenu1 = make("PopupMenu1", {{"DiffracATfiledif1", "&Bruker Format (*.dif)"},
+                                     {"XFITfiletxt1", "&XFIT Format (*.txt)"},
+                                     {"WINFITfiletxt1", "&WINFIT Format (*.dat)"},
+                                     {"PhilipsFormatdi1", "&Philips Format (*.di)"}});
+    PopupMenu2 = make("PopupMenu2", {{"TORVANFormatcry1", "&TORVAN Format (*.cry)"},
+                                     {"ICSDFormat1", "&ICSD Format (*.ics)"}});
+    PopupMenu3 = make("PopupMenu3", {{"BrukerFormatdif2", "&Bruker Format (*.dif)"},
+                                     {"ColumnFormatprn2", "&Column Format (*.prn)"}});
+}
+
+void Tform1::popup_menu(QMenu* menu) { menu->popup(frameGeometry().topLeft() + QPoint(170, 110)); }
+
+void Tform1::setup_grid_painting() {
+    const QColor none;
+    const struct {
+        const char* grid;
+        int* mark;
+        QColor fill, text;
+        bool silver;
+    } grids[] = {
+        {"StringGrid1", nullptr, none, none, false},
+        {"StringGrid2", nullptr, none, none, false},
+        {"StringGrid3", nullptr, none, none, false},
+        {"StringGrid4", &marks.marked_peak, bgr(0xFFFF00), Qt::black, true},
+        {"StringGrid5", &marks.marked_calc, bgr(0x0000FF), Qt::white, true},
+        {"StringGrid6", &marks.marked_sel, bgr(0xEECBFF), Qt::black, false},
+        {"StringGrid8", &marks.marked_sel, bgr(0xEECBFF), Qt::black, false},
+    };
+    // Grids of pages not built yet are painted once their page is.
+    for (const auto& g : grids) {
+        auto* t = findChild<QTableWidget*>(g.grid);
+        if (!t) continue;
+        CellPaint p;
+        if (g.mark) {
+            int* mark = g.mark;
+            p.marked_row = [mark] { return static_cast<int>(*mark); };
+        }
+        p.mark_fill = g.fill;
+        p.mark_text = g.text;
+        p.silver_rows = g.silver;
+        setup_string_grid(t, std::move(p));
+    }
+}
+
+void Tform1::bind_menu(QAction* item, Handler handler) {
+    if (!handler) {
+        // Its command is not built yet: shown, but it cannot be chosen.
+        item->setEnabled(false);
+        item->setStatusTip("Not available yet");
+        return;
+    }
+    connect(item, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+void Tform1::bind_click(const char* control, Handler handler) {
+    auto* b = findChild<QAbstractButton*>(control);
+    if (!b) return;  // on a page not built yet
+    if (!handler) {
+        b->setEnabled(false);
+        return;
+    }
+    connect(b, &QAbstractButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+}
+
+// The window's event table. A null handler is a command whose work is not built yet.
+void Tform1::bind_events() {
+    // Frame and page control.
+    ui.Panel1->installEventFilter(this);  // click: change_onglet
+    connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([this] { change_onglet(); }); });
+    on_user_focus_enter(ui.PageControl1->tabBar(), [this] { change_onglet(); });
+
+    // Page 1: measured reflections.
+    bind_click("Color95Button14", nullptr);  // "Keyboard": enter_refl_keyb
+    bind_click("Color95Button1", nullptr);   // "File": load_fichier_raie
+    bind_click("Color95Button2", &Tform1::pointe_raies_diag);
+    bind_click("Color95Button3", nullptr);   // "Erase": rase_dif
+    bind_click("Color95Button4", nullptr);   // "Save": enregistrer_dif
+    // StringGrid2: cell selection theta_to_dhkl (with its page).
+    on_item_click(page1.radiogroup1, [this] { change_angles(); });
+
+    // Page 2: initial cell parameters.
+    bind_click("Color95Button15", nullptr);  // "Keyboard": enter_keyb_param
+    bind_click("Color95Button5", nullptr);   // "File": parametres_cry
+    bind_click("Color95Button6", nullptr);   // "Save": sauve_maille
+    bind_click("Color95Button7", nullptr);   // "Erase": rase_raies_indx
+    bind_click("Color95Button8", nullptr);   // "Display Cond.": Voir_conditions
+    bind_click("BitBtn2", nullptr);          // "Calc.": calcul_diagramme
+    // ListBox1 click set_systeme; edit1 focus entered set_numero, left verification (with their page).
+
+    // Page 3: selection.
+    bind_click("Color95Button9", nullptr);   // "Automatic Selection": selection_automatique
+    // Edit26 focus entered reset_select; StringGrid3 cell selection modifie_indices (with their page).
+
+    // Page 4: cell refinement.
+    bind_click("Color95Button10", &Tform1::go_affinement);
+    bind_click("Color95Button11", nullptr);  // "Exchange": change_param
+    bind_click("Color95Button12", nullptr);  // "Restore": resto_param
+    bind_click("Color95Button13", &Tform1::Impression_resultats);
+    // Edit34 focus left change_lambda_affi; StringGrid6/8 click click_stringgrid8 and
+    // cell selection select_peak (with the refinement page).
+    connect(page4.CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { shift_selection(); }); });
+    bind_click("BitBtn17", &Tform1::BitBtn17Click);
+
+    // Current values.
+    // edit7 focus entered entree_lambda (with the cell page).
+    bind_click("BitBtn12", nullptr);  // "Change": relit_theta_range
+
+    // Main menu.
+    bind_menu(ui.SiemensFormatdif1, nullptr);   // Charger_mesures_brucker
+    bind_menu(ui.XFITFormat1, nullptr);         // charger_mesures_xfit
+    bind_menu(ui.WINFITFormatdat1, nullptr);    // charger_mesures_winfit
+    bind_menu(ui.PhilipsFormat2, nullptr);      // Charger_mesures_philips
+    bind_menu(ui.TORVANFilecry1, nullptr);      // import_cell_torvan
+    bind_menu(ui.CSIformt1, nullptr);           // import_cel_icsd
+    bind_menu(ui.SiemensFormatraw1, nullptr);   // charger_profil_bruker
+    bind_menu(ui.RietveldFormatdat1, nullptr);  // charger_profil_rietveld
+    bind_menu(ui.CPIFormatcpi1, nullptr);       // charger_profil_cpi
+    bind_menu(ui.PhilipsFormat1, nullptr);      // charger_profil_philips
+    bind_menu(ui.BrukerFormatdif1, nullptr);    // save_bruker_dif
+    bind_menu(ui.ColumnFormatprn1, nullptr);    // save_column_dif
+    bind_menu(ui.Cell1, nullptr);               // sauve_maille
+    bind_menu(ui.BrukerFormatraw1, nullptr);    // save_brukker_raw
+    bind_menu(ui.CpiFormat1, nullptr);          // save_cpi_raw
+    const bool reports = text_reports_available();
+    bind_menu(ui.PeakFile1, reports ? &Tform1::edit_fichier_dif : nullptr);
+    bind_menu(ui.CalculatedPeaks1, reports ? &Tform1::edit_raies_calculees : nullptr);
+    bind_menu(ui.RawdiagramFile1, reports ? &Tform1::edit_raw : nullptr);
+    bind_menu(ui.Results1, &Tform1::Impression_resultats);
+    bind_menu(ui.Exit1, &Tform1::sortie);
+    bind_menu(ui.Peakdata1, &Tform1::erase_peak);
+    bind_menu(ui.Cellparameters1, &Tform1::erase_indx);
+    bind_menu(ui.Profile2, &Tform1::erase_profil);
+    bind_menu(ui.All1, &Tform1::raze_tout);
+    bind_menu(ui.Apropos1, &Tform1::Apropos1Click);
+    bind_menu(ui.Quitter1, &Tform1::sortie);
+    bind_menu(ui.help1, &Tform1::aide);
+
+    // Pop-up menus.
+    for (const char* name : {"DiffracATfiledif1", "XFITfiletxt1", "WINFITfiletxt1", "PhilipsFormatdi1"})
+        bind_menu(PopupMenu1->findChild<QAction*>(name), nullptr);  // the peak-file loaders
+    for (const char* name : {"TORVANFormatcry1", "ICSDFormat1"})
+        bind_menu(PopupMenu2->findChild<QAction*>(name), nullptr);  // the cell-file loaders
+    for (const char* name : {"BrukerFormatdif2", "ColumnFormatprn2"})
+        bind_menu(PopupMenu3->findChild<QAction*>(name), nullptr);  // the peak savers
+
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { guarded([this] { help_on_focus(); }); });
+}
+
+void Tform1::init_crea() {
+    setGeometry(0, 0, 1020, 455);
+    ui.PageControl1->setCurrentWidget(TabSheet1);
+    reset_peak_grid();
+    refine_state.refined_ok = false;
+    delete_stale_reports(std::filesystem::current_path());
+    work_values.start_dir = std::filesystem::current_path().string();
+    help_file = "torvan2.hlp";
+    ui.Panel10->move((width() - ui.Panel10->width()) / 2, 240);
+    refine_state.zero_shift = 0;
+    refine_state.zero_model = 1;
+    work_values.angle_min = 0;
+    work_values.angle_max = 0;
+    work_values.work_lambda = 0;
+    peaks.peak_lambda1 = peaks.peak_lambda2 = peaks.peak_ratio = 0;
+    profile.profile_lambda1 = profile.profile_lambda2 = profile.profile_ratio = 0;
+
+    set_colour(page1.radiogroup1, bgr(0xC0C0C0));
+    for (const char* b : {"Color95Button5", "Color95Button6", "Color95Button7", "Color95Button15", "Color95Button8"})
+        if (auto* w = findChild<QWidget*>(b)) set_colour(w, bgr(0xFFE0B2));
+    if (auto* w = findChild<QWidget*>("Color95Button9")) set_colour(w, bgr(0xD1D1FF));
+    for (const char* b : {"Color95Button10", "Color95Button11", "Color95Button12", "Color95Button13"})
+        if (auto* w = findChild<QWidget*>(b)) set_colour(w, bgr(0xFFFFAC));
+}
+
+void Tform1::init() {
+    move(0, 0);
+    change_onglet();
+    if (form6) form6->show();
+    set_colour(page1.Memo2, bgr(0xC0C0C0));
+    marks.marked_sel = -1;
+}
+
+void Tform1::change_onglet() {
+    QWidget* page = ui.PageControl1->currentWidget();
+    if (page == TabSheet1) {
+        set_colour(ui.Panel1, bgr(0xC0C0C0));
+        set_colour(page1.Memo2, bgr(0xC0C0C0));
+    } else if (page == TabSheet2) {
+        set_colour(ui.Panel1, bgr(0xFFE0B2));
+        set_colour(page2.Memo3, bgr(0xFFE0B2));
+    } else if (page == TabSheet3) {
+        set_colour(ui.Panel1, bgr(0xFFEEFF));
+        set_colour(page3.Memo1, bgr(0xFFEEFF));
+        for (const char* l : {"Label8", "Label9"})
+            if (auto* w = findChild<QWidget*>(l)) set_colour(w, bgr(0xFFEEFF));
+    } else if (page == TabSheet4) {
+        set_colour(ui.Panel1, bgr(0xFFFFAC));
+    }
+}
+
+void Tform1::change_angles() {
+    const bool theta = display_theta();
+    if (form6) set_item_index(form6->ui.RadioGroup1, item_index(page1.radiogroup1));
+    auto caption = [this](const char* name, const QString& text) {
+        if (auto* l = findChild<QLabel*>(name)) l->setText(text);
+    };
+    auto peak_caption = [](const char* name, const QString& text) {
+        if (Form7)
+            if (auto* l = Form7->findChild<QLabel*>(name)) l->setText(text);
+    };
+    caption("Label6", theta ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
+    for (const char* n : {"Label20"}) caption(n, theta ? "θ1 =" : "2θ1 =");
+    for (const char* n : {"Label21"}) caption(n, theta ? "θ2 =" : "2θ2 =");
+    peak_caption("Label20", theta ? "θ1 =" : "2θ1 =");
+    peak_caption("Label21", theta ? "θ2 =" : "2θ2 =");
+    for (const char* n : {"Label48", "Label51"}) caption(n, theta ? "θ1" : "2θ1");
+    for (const char* n : {"Label49", "Label52"}) caption(n, theta ? "θ2" : "2θ2");
+    peak_caption("Label51", theta ? "θ1" : "2θ1");
+    peak_caption("Label52", theta ? "θ2" : "2θ2");
+    caption("Label9", theta ? "°θ" : "°2θ");
+    if (refine_state.zero_model == 1) caption("Label34", theta ? "Δθ" : "2Δθ");
+
+    show_current_values();
+    show_peak_info();
+    show_profile_info();
+    fill_calc_grid();
+    fill_peak_grid();
+    fill_selection_list();
+    fill_peak_list();
+    fill_calc_list();
+    // Only a result of the library is shown in the After grid: before one, or after a
+    // failure, the buffers hold start values or radians.
+    if (refine_state.refined_ok) fill_result_grid();
+    fill_start_grid();
+}
+
+void Tform1::pointe_raies_diag() {
+    // The plots keep their pictures to themselves: the clipboard is the user's.
+    if (Form7) Form7->show();
+}
+
+void Tform1::edit_fichier_dif() {
+    if (peaks.peak_count == 0) {
+        services().error("No measured peaks!");
+        return;
+    }
+    write_dif_out();
+}
+
+void Tform1::edit_raies_calculees() {
+    if (calc_refl.calc_count == 0) {
+        services().error("No calculated peaks!");
+        return;
+    }
+    write_indx_out();
+}
+
+void Tform1::edit_raw() {
+    if (profile.profile_count == 0) {
+        services().error("No diagram!");
+        return;
+    }
+    write_raw_out();
+}
+
+void Tform1::Impression_resultats() {
+    const std::filesystem::path report = std::filesystem::absolute("torvan.out");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(report, ec)) {
+        services().error("No results");
+        return;
+    }
+    services().open_report(QString::fromStdString(report.string()));
+}
+
+void Tform1::erase_peak() {
+    erase_peak_data();
+    reset_peak_grid();
+    clear_peak_list();
+    clear_selection_list();
+    clear_result_grid();
+    clear_start_grid();
+    ui.Panel20->hide();
+    draw_diagram();
+}
+
+void Tform1::erase_indx() {
+    erase_cell_data();
+    clear_calc_grid();
+    clear_selection_list();
+    clear_calc_list();
+    clear_result_grid();
+    clear_start_grid();
+    draw_diagram();
+}
+
+void Tform1::erase_profil() {
+    erase_profile_data();
+    ui.Panel21->hide();
+    draw_diagram();
+}
+
+void Tform1::raze_tout() {
+    erase_all_data();
+    clear_calc_grid();
+    reset_peak_grid();
+    clear_selection_list();
+    clear_peak_list();
+    clear_calc_list();
+    clear_result_grid();
+    clear_start_grid();
+    show_current_values();
+    show_peak_info();
+    show_profile_info();
+    ui.Panel20->hide();
+    ui.Panel21->hide();
+    draw_diagram();
+}
+
+void Tform1::aide() {
+    help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+    services().help(help_file, 1);
+}
+
+void Tform1::help_on_focus() {
+    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+        const QVariant ctx = w->property("helpContext");
+        if (ctx.isValid()) {
+            // The start directory from the first use on, whether or not the Help menu was used.
+            help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+            services().help(help_file, ctx.toInt());
+            return;
+        }
+    }
+}
+
+void Tform1::Apropos1Click() {
+    if (fabout) fabout->show();
+}
+
+void Tform1::sortie() { close(); }
+
+bool Tform1::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) guarded([this] { init(); });
+    return QMainWindow::event(e);
+}
+
+void Tform1::closeEvent(QCloseEvent* e) {
+    e->accept();
+    // The Diagram window stays open, so the last-window rule would not end the program.
+    QApplication::quit();
+}
+
+bool Tform1::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ui.Panel1 && e->type() == QEvent::MouseButtonPress) guarded([this] { change_onglet(); });
+    return QMainWindow::eventFilter(watched, e);
+}
+
+}  // namespace torvan

@@ -1,0 +1,45 @@
+// Routines the windows call on each other after they change the working data: a change
+// becomes visible because its handler calls these.
+#pragma once
+
+namespace torvan {
+
+// True while the main window shows theta (its switch on item 0).
+bool display_theta();
+
+// Main window panels.
+void show_current_values();
+void show_peak_info();
+void show_profile_info();
+
+// Cell page.
+void clear_calc_grid();
+void fill_calc_grid();
+// Selection page.
+void clear_peak_list();
+void clear_calc_list();
+void fill_peak_list();
+void fill_calc_list();
+// Refinement page.
+void clear_start_grid();
+void fill_start_grid();
+void clear_result_grid();
+void fill_result_grid();
+void show_final_deviation();
+void show_refined_values();
+// Diagram window.
+void draw_diagram();
+// Pairs of measured and calculated reflections.
+void clear_selection_list();
+void fill_selection_list();
+// Measured-reflections page.
+void reset_peak_grid();
+void fill_peak_grid();
+// Text reports.
+void write_dif_out();
+void write_indx_out();
+void write_raw_out();
+// False until the report writers are built: the Edit menu's report items stay disabled.
+bool text_reports_available();
+
+}  // namespace torvan

@@ -1,0 +1,93 @@
+#include "services.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include "ui_hooks.h"
+
+namespace torvan {
+namespace {
+
+QtServices qt_services;
+Services* current = &qt_services;
+
+QWidget* dialog_parent() { return QApplication::activeWindow(); }
+
+void message_box(QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, dialog_parent());
+    box.setTextFormat(Qt::PlainText);  // file names and titles come from files
+    box.exec();
+}
+
+// Selects the filter at a 1-based index and reads the chosen index back.
+bool run_file_dialog(FileDialog& d, QFileDialog::AcceptMode mode) {
+    QFileDialog dlg(dialog_parent(), d.title, d.directory, d.filter);
+    dlg.setAcceptMode(mode);
+    dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = dlg.nameFilters();
+    if (d.filter_index >= 1 && d.filter_index <= filters.size()) dlg.selectNameFilter(filters[d.filter_index - 1]);
+    if (!d.file_name.isEmpty()) dlg.selectFile(d.file_name);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return false;
+    d.file_name = QFileInfo(dlg.selectedFiles().first()).absoluteFilePath();
+    d.filter_index = static_cast<int>(filters.indexOf(dlg.selectedNameFilter())) + 1;
+    if (d.filter_index < 1) d.filter_index = 1;
+    return true;
+}
+
+struct QtHooks final : UiHooks {
+    void show_error(const std::string& text) override { services().error(QString::fromStdString(text)); }
+    void show_info(const std::string& text) override { services().info(QString::fromStdString(text)); }
+    void set_busy(bool busy) override {
+        if (busy)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (QApplication::overrideCursor())
+            QApplication::restoreOverrideCursor();
+    }
+};
+QtHooks qt_hooks;
+
+}  // namespace
+
+Services& services() { return *current; }
+void set_services(Services* s) { current = s ? s : &qt_services; }
+
+void install_qt_ui_hooks() { set_ui_hooks(&qt_hooks); }
+
+void QtServices::error(const QString& text) { message_box(QMessageBox::Critical, "Error", text); }
+void QtServices::info(const QString& text) { message_box(QMessageBox::Information, "Information", text); }
+
+Answer QtServices::ask(const QString& text) {
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Question, "Confirm", text,
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialog_parent());
+    box.setTextFormat(Qt::PlainText);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Yes: return Answer::yes;
+    case QMessageBox::No: return Answer::no;
+    default: return Answer::cancel;
+    }
+}
+
+bool QtServices::open_file(FileDialog& dialog) { return run_file_dialog(dialog, QFileDialog::AcceptOpen); }
+bool QtServices::save_file(FileDialog& dialog) { return run_file_dialog(dialog, QFileDialog::AcceptSave); }
+
+void QtServices::open_report(const QString& absolute_path) {
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute_path)))
+        services().error("No program was found to show " + absolute_path + ".\nOpen it with a text editor.");
+}
+
+void QtServices::help(const QString& help_file, int context) {
+    (void)context;  // the desktop viewers know no context numbers; the file opens at its start
+    if (!QFileInfo(help_file).isFile()) {
+        services().error("There is no help file " + help_file + ".");
+        return;
+    }
+    services().open_report(QFileInfo(help_file).absoluteFilePath());
+}
+
+}  // namespace torvan

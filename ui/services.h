@@ -1,0 +1,54 @@
+// Everything modal or external the windows do goes through here, so tests can script it:
+// message boxes, the Yes/No/Cancel question, file dialogs, the report viewer and help.
+#pragma once
+#include <QString>
+
+namespace torvan {
+
+enum class Answer { yes, no, cancel };
+
+// One open or save dialog: what it starts with and, when accepted, what was chosen.
+struct FileDialog {
+    QString title;
+    QString filter;        // "Bruker (*.dif);;All files (*)"
+    int filter_index = 1;  // 1-based, in and out
+    QString file_name;     // in: proposed name; out: the chosen absolute path
+    QString directory;     // where the dialog opens (empty: the current directory)
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+    virtual void error(const QString& text) = 0;
+    virtual void info(const QString& text) = 0;
+    // A beep, then the question with Yes, No and Cancel; closing the box is Cancel.
+    virtual Answer ask(const QString& text) = 0;
+    virtual bool open_file(FileDialog& dialog) = 0;
+    virtual bool save_file(FileDialog& dialog) = 0;
+    // Shows a text file (an absolute path) in the desktop's viewer; never through a shell.
+    virtual void open_report(const QString& absolute_path) = 0;
+    // Opens the help file at a context number.
+    virtual void help(const QString& help_file, int context) = 0;
+};
+
+// The installed services (the Qt ones unless a test installed others).
+Services& services();
+// Installs `s` (not owned); nullptr goes back to the Qt services.
+void set_services(Services* s);
+
+// The real dialogs and boxes.
+class QtServices final : public Services {
+public:
+    void error(const QString& text) override;
+    void info(const QString& text) override;
+    Answer ask(const QString& text) override;
+    bool open_file(FileDialog& dialog) override;
+    bool save_file(FileDialog& dialog) override;
+    void open_report(const QString& absolute_path) override;
+    void help(const QString& help_file, int context) override;
+};
+
+// Routes the core's error box, messages and hourglass to the services and the Qt cursor.
+void install_qt_ui_hooks();
+
+}  // namespace torvan

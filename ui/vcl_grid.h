@@ -1,0 +1,53 @@
+// A string grid addressed as the windows' code addresses it: cells(col, row) with row 0
+// the fixed header row and rows 1.. the body, and a row count that includes the header.
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStyledItemDelegate>
+#include <functional>
+
+class QTableWidget;
+
+namespace torvan {
+
+class VclGrid {
+public:
+    explicit VclGrid(QTableWidget* table);
+    QTableWidget* table() const { return table_; }
+
+    QString cells(int col, int row) const;
+    void set_cells(int col, int row, const QString& text);
+    int row_count() const;  // header included
+    void set_row_count(int rows);
+    int col_count() const;
+    void set_col_width(int col, int width);
+    // Every cell of every row empty, the header row included.
+    void clear();
+
+private:
+    void check(int col, int row) const;
+    QTableWidget* table_;
+};
+
+// How one grid paints its cells: text centred, and the marked row (a grid row number,
+// header = 0) filled with the marking colour.
+struct CellPaint {
+    std::function<int()> marked_row;  // empty: no row is ever marked
+    QColor mark_fill;
+    QColor mark_text;
+    bool silver_rows = false;  // other rows on silver with black text
+};
+
+class CellPainter final : public QStyledItemDelegate {
+public:
+    CellPainter(CellPaint paint, QObject* parent) : QStyledItemDelegate(parent), paint_(std::move(paint)) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    CellPaint paint_;
+};
+
+// Prepares a table as a string grid: fixed header row, no row header column, centred cells.
+void setup_string_grid(QTableWidget* table, CellPaint paint);
+
+}  // namespace torvan
