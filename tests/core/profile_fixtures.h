@@ -10,42 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "byte_image.h"
+
 namespace torvan::test {
-
-// A byte image that grows to whatever offset is written.
-class Bytes {
-public:
-    explicit Bytes(std::size_t size = 0, uint8_t fill = 0) : b_(size, fill) {}
-    template <typename T>
-    Bytes& put(std::size_t off, T v) {
-        grow(off + sizeof v);
-        std::memcpy(b_.data() + off, &v, sizeof v);
-        return *this;
-    }
-    Bytes& text(std::size_t off, const std::string& s) {
-        grow(off + s.size());
-        std::memcpy(b_.data() + off, s.data(), s.size());
-        return *this;
-    }
-    Bytes& i16(std::size_t off, int16_t v) { return put(off, v); }
-    Bytes& i32(std::size_t off, int32_t v) { return put(off, v); }
-    Bytes& f32(std::size_t off, float v) { return put(off, v); }
-    Bytes& f64(std::size_t off, double v) { return put(off, v); }
-    Bytes& u8(std::size_t off, uint8_t v) { return put(off, v); }
-    void resize(std::size_t n) { b_.resize(n); }
-    std::size_t size() const { return b_.size(); }
-    const std::vector<uint8_t>& bytes() const { return b_; }
-    void save(const std::filesystem::path& p) const {
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(b_.data()), static_cast<std::streamsize>(b_.size()));
-    }
-
-private:
-    void grow(std::size_t n) {
-        if (b_.size() < n) b_.resize(n, 0);
-    }
-    std::vector<uint8_t> b_;
-};
 
 inline void save_text(const std::filesystem::path& p, const std::string& s) {
     std::ofstream out(p, std::ios::binary);

@@ -7,47 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "byte_image.h"
 #include "file_input.h"
 #include "peak_files.h"
+#include "previous_peaks.h"
 #include "test_support.h"
 
 namespace torvan {
 namespace {
 
-// A file image written at explicit offsets; it grows as needed.
-class Bytes {
-public:
-    explicit Bytes(std::size_t size = 0, uint8_t fill = 0) : b_(size, fill) {}
-    template <typename T>
-    Bytes& put(std::size_t off, T v) {
-        grow(off + sizeof v);
-        std::memcpy(b_.data() + off, &v, sizeof v);
-        return *this;
-    }
-    Bytes& i16(std::size_t off, int16_t v) { return put(off, v); }
-    Bytes& u16(std::size_t off, uint16_t v) { return put(off, v); }
-    Bytes& i32(std::size_t off, int32_t v) { return put(off, v); }
-    Bytes& f32(std::size_t off, float v) { return put(off, v); }
-    Bytes& f64(std::size_t off, double v) { return put(off, v); }
-    Bytes& u8(std::size_t off, uint8_t v) { return put(off, v); }
-    Bytes& text(std::size_t off, std::string_view s) {
-        grow(off + s.size());
-        std::memcpy(b_.data() + off, s.data(), s.size());
-        return *this;
-    }
-    Bytes& resize(std::size_t n) {
-        b_.resize(n);
-        return *this;
-    }
-    std::size_t size() const { return b_.size(); }
-    const std::vector<uint8_t>& bytes() const { return b_; }
-
-private:
-    void grow(std::size_t n) {
-        if (b_.size() < n) b_.resize(n, 0);
-    }
-    std::vector<uint8_t> b_;
-};
+using test::Bytes;
 
 struct Peak {
     double angle;
@@ -110,21 +79,7 @@ Bytes di(const std::vector<DiRecord>& recs, uint8_t anode = 0, uint16_t date = 0
 
 // A peak list that a refused file must leave exactly as it is.
 void load_previous_list() {
-    peaks.peak_file_name = "old.dif";
-    peaks.peak_title = "old title";
-    peaks.peak_count = 2;
-    peaks.peak_angle[1] = 11.0;
-    peaks.peak_angle[2] = 22.0;
-    peaks.peak_intensity[1] = 100.0;
-    peaks.peak_intensity[2] = 40.0;
-    peaks.peak_anode = "Mo";
-    peaks.peak_lambda = 0.7107;
-    peaks.peak_lambda1 = 0.7093;
-    peaks.peak_lambda2 = 0.71359;
-    peaks.peak_ratio = 0.5;
-    peaks.peak_angle_min = 9.0;
-    peaks.peak_angle_max = 24.0;
-    peaks.peak_int_max = 1234.0;
+    test::load_previous_peak_list("old.dif");
     crystal.work_title = "old work";
 }
 

@@ -6,6 +6,7 @@
 #include "file_input.h"
 #include "number_text.h"
 #include "peak_files.h"
+#include "previous_peaks.h"
 #include "test_support.h"
 
 namespace torvan {
@@ -13,21 +14,7 @@ namespace {
 
 // A peak list that a refused file must leave exactly as it is.
 void load_previous_list() {
-    peaks.peak_file_name = "old.txt";
-    peaks.peak_title = "old title";
-    peaks.peak_count = 2;
-    peaks.peak_angle[1] = 11.0;
-    peaks.peak_angle[2] = 22.0;
-    peaks.peak_intensity[1] = 100.0;
-    peaks.peak_intensity[2] = 40.0;
-    peaks.peak_anode = "Mo";
-    peaks.peak_lambda = 0.7107;
-    peaks.peak_lambda1 = 0.7093;
-    peaks.peak_lambda2 = 0.71359;
-    peaks.peak_ratio = 0.5;
-    peaks.peak_angle_min = 9.0;
-    peaks.peak_angle_max = 24.0;
-    peaks.peak_int_max = 1234.0;
+    test::load_previous_peak_list("old.txt");
 }
 
 // An XFIT "Th2" line: 42 characters of other columns, then the 2-theta and more.

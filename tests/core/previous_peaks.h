@@ -1,0 +1,25 @@
+// A peak list that a refused peak file must leave exactly as it is.
+#pragma once
+#include "working_data.h"
+
+namespace torvan::test {
+
+inline void load_previous_peak_list(const char* file_name) {
+    peaks.peak_file_name = file_name;
+    peaks.peak_title = "old title";
+    peaks.peak_count = 2;
+    peaks.peak_angle[1] = 11.0;
+    peaks.peak_angle[2] = 22.0;
+    peaks.peak_intensity[1] = 100.0;
+    peaks.peak_intensity[2] = 40.0;
+    peaks.peak_anode = "Mo";
+    peaks.peak_lambda = 0.7107;
+    peaks.peak_lambda1 = 0.7093;
+    peaks.peak_lambda2 = 0.71359;
+    peaks.peak_ratio = 0.5;
+    peaks.peak_angle_min = 9.0;
+    peaks.peak_angle_max = 24.0;
+    peaks.peak_int_max = 1234.0;
+}
+
+}  // namespace torvan::test
