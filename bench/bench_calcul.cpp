@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "metric_tensor.h"
 #include "torvan_api.h"
 
 namespace {
@@ -24,18 +25,7 @@ struct Buffers {
 Buffers triclinic_500() {
     const double deg = 180.0 / 3.14159265358979323846;
     const double a = 9.1, b = 10.3, c = 11.4, al = 82 / deg, be = 95 / deg, ga = 103 / deg, lambda = 1.540598, zero = 0.03;
-    // Reciprocal metric from the direct one (cofactors over the determinant).
-    const double g[3][3] = {{a * a, a * b * std::cos(ga), a * c * std::cos(be)},
-                            {a * b * std::cos(ga), b * b, b * c * std::cos(al)},
-                            {a * c * std::cos(be), b * c * std::cos(al), c * c}};
-    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
-                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
-    double inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            inv[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
-        }
+    const auto gs = torvan::test::inverse_metric(a, b, c, std::cos(al), std::cos(be), std::cos(ga));
     Buffers buf;
     buf.title[0] = 5;
     for (int i = 0; i < 5; ++i) buf.title[std::size_t(i + 1)] = int16_t("bench"[i]);
@@ -46,11 +36,7 @@ Buffers triclinic_500() {
         for (int k = -6; k <= 6 && n < 500; ++k)
             for (int l = -6; l <= 6 && n < 500; ++l) {
                 if (h == 0 && (k < 0 || (k == 0 && l <= 0))) continue;  // one of each Friedel pair
-                const double v[3] = {double(h), double(k), double(l)};
-                double q = 0;
-                for (int i = 0; i < 3; ++i)
-                    for (int j = 0; j < 3; ++j) q += v[i] * inv[i][j] * v[j];
-                const double s = lambda * std::sqrt(q) / 2;
+                const double s = lambda * std::sqrt(torvan::test::inv_d2(gs, h, k, l)) / 2;
                 if (s >= 0.95) continue;
                 buf.h[n] = float(h), buf.k[n] = float(k), buf.l[n] = float(l);
                 buf.two_theta[n] = float(2 * std::asin(s) * deg + zero);

@@ -1,5 +1,12 @@
 // A peak list that a refused peak file must leave exactly as it is.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
 #include "working_data.h"
 
 namespace torvan::test {
@@ -20,6 +27,22 @@ inline void load_previous_peak_list(const char* file_name) {
     peaks.peak_angle_min = 9.0;
     peaks.peak_angle_max = 24.0;
     peaks.peak_int_max = 1234.0;
+}
+
+// Reads `path` with `read` and expects a refusal with exactly `message` that leaves the
+// peak list, the work title and the running maximum as they were.
+template <typename Read>
+void expect_refused_unchanged(RecordingHooks& hooks, Read read, const std::filesystem::path& path,
+                              const std::string& message) {
+    norm_int_max = 17.0f;
+    const TPeakList before = peaks;
+    const std::string title_before = crystal.work_title;
+    hooks.errors.clear();
+    EXPECT_FALSE(read(path));
+    EXPECT_EQ(hooks.errors, std::vector<std::string>{message});
+    EXPECT_TRUE(peaks == before);
+    EXPECT_EQ(crystal.work_title, title_before);
+    EXPECT_EQ(norm_int_max, 17.0f);
 }
 
 }  // namespace torvan::test

@@ -2,6 +2,7 @@
 
 #include "angles.h"
 #include "cell_math.h"
+#include "metric_tensor.h"
 #include "test_support.h"
 
 namespace torvan {
@@ -62,24 +63,8 @@ TEST_F(CoreTest, CubicReciprocalCellCarriesTheTruncatedConstant) {
 // 1/d^2 from the inverse of the direct metric tensor, angles converted with the same constant.
 double inv_d2_from_metric(const TCell& c, int h, int k, int l) {
     const double r = 1 / kDegPerRad;
-    const double ca = std::cos(c.alpha * r), cb = std::cos(c.beta * r), cg = std::cos(c.gamma * r);
-    const double g[3][3] = {{c.a * c.a, c.a * c.b * cg, c.a * c.c * cb},
-                            {c.a * c.b * cg, c.b * c.b, c.b * c.c * ca},
-                            {c.a * c.c * cb, c.b * c.c * ca, c.c * c.c}};
-    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) -
-                       g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
-                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
-    double inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            inv[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
-        }
-    const int v[3] = {h, k, l};
-    double s = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) s += v[i] * inv[i][j] * v[j];
-    return s;
+    const auto gs = test::inverse_metric(c.a, c.b, c.c, std::cos(c.alpha * r), std::cos(c.beta * r), std::cos(c.gamma * r));
+    return test::inv_d2(gs, h, k, l);
 }
 
 TEST_F(CoreTest, BMatrixGivesTheMetricOfTheReciprocalLattice) {

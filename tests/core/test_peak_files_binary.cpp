@@ -254,15 +254,11 @@ TEST_F(BinaryPeakFiles, RefusedFilesLeaveThePreviousListIntact) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load_previous_list();
-        norm_int_max = 17.0f;
-        const TPeakList before = peaks;
-        hooks.errors.clear();
         const auto path = write(c.philips ? "bad.di" : "bad.dif", c.file);
-        EXPECT_FALSE(c.philips ? read_philips_peaks(path) : read_bruker_peaks(path));
-        EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
-        EXPECT_TRUE(peaks == before);
-        EXPECT_EQ(crystal.work_title, "old work");
-        EXPECT_EQ(norm_int_max, 17.0f);
+        const auto read = [&](const std::filesystem::path& p) {
+            return c.philips ? read_philips_peaks(p) : read_bruker_peaks(p);
+        };
+        test::expect_refused_unchanged(hooks, read, path, c.message);
     }
 }
 

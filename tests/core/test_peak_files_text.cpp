@@ -179,13 +179,8 @@ TEST_F(TextPeakFiles, RefusedXfitFilesLeaveThePreviousListIntact) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load_previous_list();
-        norm_int_max = 17.0f;
-        const TPeakList before = peaks;
-        hooks.errors.clear();
-        EXPECT_FALSE(read_xfit_peaks(write("bad.txt", c.text)));
-        EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
-        EXPECT_TRUE(peaks == before);
-        EXPECT_EQ(norm_int_max, 17.0f);
+        const auto read = [](const std::filesystem::path& p) { return read_xfit_peaks(p); };
+        test::expect_refused_unchanged(hooks, read, write("bad.txt", c.text), c.message);
     }
 }
 
@@ -257,13 +252,8 @@ TEST_F(TextPeakFiles, RefusedWinfitFilesLeaveThePreviousListIntact) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load_previous_list();
-        norm_int_max = 17.0f;
-        const TPeakList before = peaks;
-        hooks.errors.clear();
-        EXPECT_FALSE(read_winfit_peaks(write("bad.dat", c.text)));
-        EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
-        EXPECT_TRUE(peaks == before);
-        EXPECT_EQ(norm_int_max, 17.0f);
+        const auto read = [](const std::filesystem::path& p) { return read_winfit_peaks(p); };
+        test::expect_refused_unchanged(hooks, read, write("bad.dat", c.text), c.message);
     }
 }
 

@@ -1,6 +1,7 @@
 // Shared by the engine tests: the buffers of one call, a fresh current directory for the
 // report, synthetic powder data of a known cell, and an independent least-squares fit.
 #pragma once
+#include "metric_tensor.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -110,24 +111,19 @@ struct Hkl {
     int h, k, l;
 };
 
+// Indices and measured 2-theta of the reflections into the call's buffers.
+inline void set_reflections(CalculCall& c, const std::vector<Hkl>& refl, const std::vector<float>& two_theta) {
+    for (std::size_t i = 0; i < refl.size(); ++i) {
+        c.h[i] = float(refl[i].h), c.k[i] = float(refl[i].k), c.l[i] = float(refl[i].l);
+        c.two_theta[i] = two_theta[i];
+    }
+}
+
 // 1/d^2 from the inverse of the direct metric tensor (angles in degrees).
 inline double inv_d2(const double cell[6], const Hkl& r) {
-    const double a = cell[0], b = cell[1], c = cell[2];
-    const double ca = std::cos(cell[3] / kRad), cb = std::cos(cell[4] / kRad), cg = std::cos(cell[5] / kRad);
-    const double g[3][3] = {{a * a, a * b * cg, a * c * cb}, {a * b * cg, b * b, b * c * ca}, {a * c * cb, b * c * ca, c * c}};
-    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
-                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
-    double inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            inv[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
-        }
-    const double v[3] = {double(r.h), double(r.k), double(r.l)};
-    double q = 0;
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) q += v[i] * inv[i][j] * v[j];
-    return q;
+    const auto gs = torvan::test::inverse_metric(cell[0], cell[1], cell[2], std::cos(cell[3] / kRad),
+                                                 std::cos(cell[4] / kRad), std::cos(cell[5] / kRad));
+    return torvan::test::inv_d2(gs, r.h, r.k, r.l);
 }
 
 // Full parameter vector of the reference: zero (2-theta degrees, or e/R), lambda, a, b, c,

@@ -119,10 +119,7 @@ TEST(Calcul, RhombohedralCellComesBackWithEqualAngles) {
     c.system = 'R';
     c.params = {0.0f, 1.540598f, 5.02f, 5.02f, 5.02f, 79.5f, 79.5f, 79.5f};
     c.flags = {0, 0, 1, 0, 0, 1, 0, 0};
-    for (std::size_t i = 0; i < refl.size(); ++i) {
-        c.h[i] = float(refl[i].h), c.k[i] = float(refl[i].k), c.l[i] = float(refl[i].l);
-        c.two_theta[i] = obs[i];
-    }
+    set_reflections(c, refl, obs);
     c.run();
     ASSERT_EQ(c.status(), "Fin normale");
     for (int i = 2; i <= 4; ++i) EXPECT_NEAR(c.params[std::size_t(i)], 5.0, 5e-6);
@@ -222,10 +219,7 @@ TEST(Calcul, WavelengthBesideAFreeCellScaleIsNotASuccess) {
         c.flags = {0, 1, 1, 1, 1, 0, 0, 0};
         if (system == 'T') c.flags = {0, 1, 1, 1, 1, 1, 1, 1};
         if (system == 'C') c.params = {0.0f, 1.5406f, 4.16f, 4.16f, 4.16f, 90, 90, 90};
-        for (std::size_t i = 0; i < refl.size(); ++i) {
-            c.h[i] = float(refl[i].h), c.k[i] = float(refl[i].k), c.l[i] = float(refl[i].l);
-            c.two_theta[i] = obs[i];
-        }
+        set_reflections(c, refl, obs);
         c.run();
         EXPECT_NE(c.status(), "Fin normale") << system;
     }
@@ -283,10 +277,7 @@ TEST(Calcul, TriclinicWithZeroRefinesSevenParameters) {
     c.system = 'T';
     c.params = {0.0f, 1.540598f, 5.11f, 6.29f, 7.41f, 82.2f, 94.8f, 103.2f};
     c.flags = {1, 0, 1, 1, 1, 1, 1, 1};
-    for (std::size_t i = 0; i < refl.size(); ++i) {
-        c.h[i] = float(refl[i].h), c.k[i] = float(refl[i].k), c.l[i] = float(refl[i].l);
-        c.two_theta[i] = obs[i];
-    }
+    set_reflections(c, refl, obs);
     c.run();
     ASSERT_EQ(c.status(), "Fin normale");
     const auto lines = report();

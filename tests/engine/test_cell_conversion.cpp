@@ -61,17 +61,7 @@ TEST(CellConversion, TriclinicRoundTripLeavesZeroAndLambdaAlone) {
 
 // An independent conversion: the reciprocal metric tensor is the inverse of the direct one.
 std::array<double, 6> reciprocal_by_metric(const std::array<double, 6>& c) {
-    const double g[3][3] = {{c[0] * c[0], c[0] * c[1] * std::cos(c[5]), c[0] * c[2] * std::cos(c[4])},
-                            {c[0] * c[1] * std::cos(c[5]), c[1] * c[1], c[1] * c[2] * std::cos(c[3])},
-                            {c[0] * c[2] * std::cos(c[4]), c[1] * c[2] * std::cos(c[3]), c[2] * c[2]}};
-    const double det = g[0][0] * (g[1][1] * g[2][2] - g[1][2] * g[2][1]) - g[0][1] * (g[1][0] * g[2][2] - g[1][2] * g[2][0]) +
-                       g[0][2] * (g[1][0] * g[2][1] - g[1][1] * g[2][0]);
-    double inv[3][3];
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) {
-            const int i1 = (j + 1) % 3, i2 = (j + 2) % 3, j1 = (i + 1) % 3, j2 = (i + 2) % 3;
-            inv[i][j] = (g[i1][j1] * g[i2][j2] - g[i1][j2] * g[i2][j1]) / det;
-        }
+    const auto inv = torvan::test::inverse_metric(c[0], c[1], c[2], std::cos(c[3]), std::cos(c[4]), std::cos(c[5]));
     const double as = std::sqrt(inv[0][0]), bs = std::sqrt(inv[1][1]), cs = std::sqrt(inv[2][2]);
     return {as, bs, cs, std::acos(inv[1][2] / (bs * cs)), std::acos(inv[0][2] / (as * cs)), std::acos(inv[0][1] / (as * bs))};
 }

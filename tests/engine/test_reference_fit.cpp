@@ -72,10 +72,7 @@ TEST_P(ReferenceFit, CalculReachesTheIndependentMinimum) {
     for (int i = 0; i < 8; ++i) call.params[std::size_t(i)] = float(fc.start[std::size_t(i)]);
     for (int f : fc.flags) call.flags[std::size_t(f)] = 1.0f;
     if (fc.eccentric) call.flags[0] = -1.0f;
-    for (std::size_t i = 0; i < refl.size(); ++i) {
-        call.h[i] = float(refl[i].h), call.k[i] = float(refl[i].k), call.l[i] = float(refl[i].l);
-        call.two_theta[i] = obs[i];
-    }
+    set_reflections(call, refl, obs);
     call.run();
     ASSERT_EQ(call.status(), "Fin normale");
 
@@ -118,10 +115,7 @@ TEST(ExactData, Lab6GivesBackTheTrueCell) {
             call.params = {0.0f, float(kLambda), 4.1585f, 4.16f, 4.16f, 90, 90, 90};
             call.flags[2] = 1.0f;
             if (refine_zero) call.flags[0] = 1.0f;
-            for (std::size_t i = 0; i < refl.size(); ++i) {
-                call.h[i] = float(refl[i].h), call.k[i] = float(refl[i].k), call.l[i] = float(refl[i].l);
-                call.two_theta[i] = obs[i];
-            }
+            set_reflections(call, refl, obs);
             call.run();
             SCOPED_TRACE("shift " + std::to_string(shift) + (refine_zero ? " zero refined" : ""));
             ASSERT_EQ(call.status(), "Fin normale");
