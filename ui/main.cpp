@@ -4,12 +4,14 @@
 
 #include "main_window.h"
 #include "services.h"
+#include "window_font.h"
 #include "windows.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName("torvan2");
     torvan::install_qt_ui_hooks();
+    torvan::install_window_font();
     torvan::create_windows();
     torvan::form1->show();
     torvan::form1->activateWindow();

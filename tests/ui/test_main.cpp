@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "harness.h"
+#include "window_font.h"
 
 namespace torvan::uitest {
 std::vector<Factory>& registry() {
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     torvan::install_qt_ui_hooks();
+    torvan::install_window_font();
     int failed = 0;
     for (auto& make : torvan::uitest::registry()) {
         std::unique_ptr<QObject> t(make());
