@@ -15,6 +15,7 @@
 #include "diagram_window.h"
 #include "focus_filter.h"
 #include "guarded.h"
+#include "help_viewer.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -194,10 +195,9 @@ void Tform1::bind_events() {
     bind_menu(ui.Cell1, nullptr);               // sauve_maille
     bind_menu(ui.BrukerFormatraw1, nullptr);    // save_brukker_raw
     bind_menu(ui.CpiFormat1, nullptr);          // save_cpi_raw
-    const bool reports = text_reports_available();
-    bind_menu(ui.PeakFile1, reports ? &Tform1::edit_fichier_dif : nullptr);
-    bind_menu(ui.CalculatedPeaks1, reports ? &Tform1::edit_raies_calculees : nullptr);
-    bind_menu(ui.RawdiagramFile1, reports ? &Tform1::edit_raw : nullptr);
+    bind_menu(ui.PeakFile1, &Tform1::edit_fichier_dif);
+    bind_menu(ui.CalculatedPeaks1, &Tform1::edit_raies_calculees);
+    bind_menu(ui.RawdiagramFile1, &Tform1::edit_raw);
     bind_menu(ui.Results1, &Tform1::Impression_resultats);
     bind_menu(ui.Exit1, &Tform1::sortie);
     bind_menu(ui.Peakdata1, &Tform1::erase_peak);
@@ -228,7 +228,7 @@ void Tform1::init_crea() {
     refine_state.refined_ok = false;
     delete_stale_reports(std::filesystem::current_path());
     work_values.start_dir = std::filesystem::current_path().string();
-    help_file = "torvan2.hlp";
+    help_file = kHelpFileName;
     ui.Panel10->move((width() - ui.Panel10->width()) / 2, 240);
     refine_state.zero_shift = 0;
     refine_state.zero_model = 1;
@@ -392,16 +392,19 @@ void Tform1::raze_tout() {
 }
 
 void Tform1::aide() {
-    help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+    help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
     services().help(help_file, 1);
 }
 
 void Tform1::help_on_focus() {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    // A window whose controls hold no focus (the Diagram window) answers with its own context.
+    QWidget* start = QApplication::focusWidget();
+    if (!start) start = QApplication::activeWindow();
+    for (QWidget* w = start; w; w = w->parentWidget()) {
         const QVariant ctx = w->property("helpContext");
         if (ctx.isValid()) {
             // The start directory from the first use on, whether or not the Help menu was used.
-            help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+            help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
             services().help(help_file, ctx.toInt());
             return;
         }

@@ -17,9 +17,5 @@ void clear_selection_list() {}
 void fill_selection_list() {}
 void reset_peak_grid() {}
 void fill_peak_grid() {}
-void write_dif_out() {}
-void write_indx_out() {}
-void write_raw_out() {}
-bool text_reports_available() { return false; }
 
 }  // namespace torvan
