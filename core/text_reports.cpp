@@ -22,11 +22,7 @@ std::string label(std::string_view name) {
 std::string fixed(double v, int width, int decimals) { return format_fixed(v, width, decimals); }
 
 // An integer right-aligned in `width` characters; wider numbers widen the field.
-std::string integer(long v, int width) {
-    std::string s = std::to_string(v);
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-    return s;
-}
+std::string integer(long v, int width) { return format_fixed(static_cast<double>(v), width, 0); }
 
 std::string name_part(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
