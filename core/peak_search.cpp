@@ -17,28 +17,47 @@ SearchParameters search_parameters(int threshold_position, int min_width_positio
     return {threshold_position * 0.1, min_width_position * 0.01, max_width_position * 0.1};
 }
 
-std::vector<float> scaled_second_derivative(std::span<const float> intensity) {
+namespace {
+
+// The preparation's work lists for points 1..n, element 0 unused, as the filter takes them.
+// Kept between preparations, so that a new one touches no fresh memory.
+struct DerivativeWork {
+    std::vector<double> raw, smooth, second;
+};
+
+// `out` has one entry per point.
+void second_derivative_into(std::span<const float> intensity, std::span<float> out, DerivativeWork& work) {
     if (intensity.size() > static_cast<std::size_t>(kMaxProfilePoints))
         throw RangeError("Range check error: " + std::to_string(intensity.size()) + " profile points");
     const int n = static_cast<int>(intensity.size());
-    std::vector<float> d(intensity.size(), 0.0f);
-    if (n < kSearchMinPoints) return d;
+    std::fill(out.begin(), out.end(), 0.0f);
+    if (n < kSearchMinPoints) return;
 
-    // Work lists for points 1..n, element 0 unused, as the filter takes them.
-    std::vector<double> raw(intensity.size() + 1), smooth(raw.size()), second(raw.size());
-    std::copy(intensity.begin(), intensity.end(), raw.begin() + 1);
-    savitzky_golay(raw, n, 5, 0, smooth);
-    savitzky_golay(smooth, n, 5, 2, second);
+    for (auto* list : {&work.raw, &work.smooth, &work.second}) list->resize(intensity.size() + 1);
+    std::copy(intensity.begin(), intensity.end(), work.raw.begin() + 1);
+    savitzky_golay(work.raw, n, 5, 0, work.smooth);
+    savitzky_golay(work.smooth, n, 5, 2, work.second);
 
     float m = 0;
     for (int i = 0; i < n; ++i) {
-        d[i] = static_cast<float>(second[i + 1]);
-        if (!std::isfinite(d[i])) return std::vector<float>(intensity.size(), 0.0f);
-        m = std::max(m, std::fabs(d[i]));
+        out[i] = static_cast<float>(work.second[static_cast<std::size_t>(i) + 1]);
+        if (!std::isfinite(out[i])) {
+            std::fill(out.begin(), out.end(), 0.0f);
+            return;
+        }
+        m = std::max(m, std::fabs(out[i]));
     }
-    if (m == 0) return d;  // flat: nothing to scale, nothing to find
+    if (m == 0) return;  // flat: nothing to scale, nothing to find
     const double scale = 100.0 / m;
-    for (float& v : d) v = static_cast<float>(v * scale);
+    for (float& v : out) v = static_cast<float>(v * scale);
+}
+
+}  // namespace
+
+std::vector<float> scaled_second_derivative(std::span<const float> intensity) {
+    std::vector<float> d(intensity.size());
+    DerivativeWork work;
+    second_derivative_into(intensity, d, work);
     return d;
 }
 
@@ -140,10 +159,11 @@ uint64_t profile_fingerprint() {
 }
 
 void compute_second_derivative() {
+    static DerivativeWork work;
     auto& st = peak_search_state;
-    const std::vector<float> d = scaled_second_derivative(profile_intensities());
-    std::copy(d.begin(), d.end(), st.second_deriv.data());
-    st.second_deriv_count = static_cast<int32_t>(d.size());
+    const std::span<const float> intensity = profile_intensities();
+    second_derivative_into(intensity, {st.second_deriv.data(), intensity.size()}, work);
+    st.second_deriv_count = static_cast<int32_t>(intensity.size());
     st.second_deriv_source = profile_fingerprint();
 }
 
