@@ -1,5 +1,6 @@
 #include "satellite_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
