@@ -172,5 +172,19 @@ void expect_recorded_results() {
 
 TEST(RecordedResults, BuffersAndReportsAreBitForBitAsRecorded) { expect_recorded_results(); }
 
+// The program runs in the user's locale (Qt sets it from the environment at start-up);
+// a decimal comma must not reach the report.
+TEST(RecordedResults, ReportsAreTheSameUnderADecimalCommaLocale) {
+    const char* set = nullptr;
+    for (const char* name : {"fr_FR.UTF-8", "fr_FR.utf8", "de_DE.UTF-8", "de_DE.utf8", "fr_FR", "de_DE"})
+        if ((set = std::setlocale(LC_ALL, name))) break;
+    if (!set) GTEST_SKIP() << "no decimal-comma locale installed";
+    struct RestoreC {
+        ~RestoreC() { std::setlocale(LC_ALL, "C"); }
+    } restore;
+    ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+    expect_recorded_results();
+}
+
 }  // namespace
 }  // namespace torvan::test
