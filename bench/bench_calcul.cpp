@@ -3,17 +3,22 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/calcul_call.h"
 
 namespace {
 
 using torvan::test::CalculCall;
+
+// The quickest repetition: on a shared machine the least disturbed one.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // A fresh current directory for the report while a benchmark runs.
 class BenchDir {
@@ -50,7 +55,7 @@ void BM_CalculTriclinic500(benchmark::State& state) {
     BenchDir dir("report");
     run_calcul(state);
 }
-BENCHMARK(BM_CalculTriclinic500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculTriclinic500)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 // The arithmetic alone: a folder named "torvan.out" leaves no room for the report.
 void BM_CalculTriclinic500NoReport(benchmark::State& state) {
@@ -58,7 +63,7 @@ void BM_CalculTriclinic500NoReport(benchmark::State& state) {
     std::filesystem::create_directory("torvan.out");
     run_calcul(state);
 }
-BENCHMARK(BM_CalculTriclinic500NoReport)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculTriclinic500NoReport)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 // The limit: a plain ten-pass Gauss-Newton of the same model in doubles (theta from the
 // reciprocal cell plus a constant zero, seven unknowns), nine updates, the diagonal of the
@@ -182,6 +187,6 @@ void BM_LeanFitTriclinic500(benchmark::State& state) {
     // The data are exact with a 0.03 degree zero: the fit must find both.
     if (!(r.rms < 1e-7) || std::fabs(r.x[0] * 2.0 * double(57.29578f) - 0.03) > 1e-5) state.SkipWithError("the lean fit did not converge");
 }
-BENCHMARK(BM_LeanFitTriclinic500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LeanFitTriclinic500)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 }  // namespace

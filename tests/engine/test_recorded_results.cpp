@@ -1,7 +1,10 @@
 // Every buffer and every report byte of a set of fixed calls, bit for bit, against files
 // recorded from the library before its arithmetic and report writer were made faster.
 // A reordered sum or a changed rounding shows here as a changed bit.
+#include <sys/resource.h>
+
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -140,11 +143,37 @@ std::vector<std::string> split_lines(const std::string& text) {
     return lines;
 }
 
+std::string recorded(const char* name, const char* extension) {
+    const std::string text = read_file(recorded_dir() / (std::string(name) + extension));
+    EXPECT_FALSE(text.empty()) << "no record " << name << extension;
+    return text;
+}
+
+void expect_buffers_as_recorded(const CalculCall& c, const char* name) {
+    const auto got = split_lines(buffer_record(c)), want = split_lines(recorded(name, ".txt"));
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]);
+}
+
+void expect_report_as_recorded(const char* name) {
+    const std::string want = recorded(name, ".out"), got = read_file("torvan.out");
+    EXPECT_EQ(got.size(), want.size());
+    const auto got_lines = report_lines(got), want_lines = report_lines(want);
+    ASSERT_EQ(got_lines.size(), want_lines.size());
+    for (std::size_t i = 0; i < want_lines.size(); ++i) EXPECT_EQ(got_lines[i], want_lines[i]) << "report line " << i + 1;
+    EXPECT_TRUE(got == want);
+}
+
+// What stands at "torvan.out" before the call.
+enum class Before { nothing, longer_report, folder };
+
 // Runs every recorded case in the current locale and compares buffers and report.
-void expect_recorded_results() {
+void expect_recorded_results(Before before) {
     for (const RecordedCase& rc : recorded_cases()) {
         SCOPED_TRACE(rc.name);
         TempCwd cwd;
+        if (before == Before::longer_report) std::ofstream("torvan.out", std::ios::binary) << std::string(40000, 'x') + "\r\n";
+        if (before == Before::folder) std::filesystem::create_directory("torvan.out");
         const CalculCall input = rc.make();
         CalculCall c = input;
         c.run();
@@ -152,25 +181,39 @@ void expect_recorded_results() {
         EXPECT_EQ(c.k, input.k);
         EXPECT_EQ(c.l, input.l);
         EXPECT_EQ(c.system, input.system);
-
-        const std::string want_buffers = read_file(recorded_dir() / (std::string(rc.name) + ".txt"));
-        ASSERT_FALSE(want_buffers.empty()) << "no record of " << rc.name;
-        const auto got = split_lines(buffer_record(c)), want = split_lines(want_buffers);
-        ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(got[i], want[i]);
-
-        const std::string want_report = read_file(recorded_dir() / (std::string(rc.name) + ".out"));
-        ASSERT_FALSE(want_report.empty()) << "no recorded report of " << rc.name;
-        const std::string got_report = read_file("torvan.out");
-        EXPECT_EQ(got_report.size(), want_report.size());
-        const auto got_lines = report_lines(got_report), want_lines = report_lines(want_report);
-        ASSERT_EQ(got_lines.size(), want_lines.size());
-        for (std::size_t i = 0; i < want_lines.size(); ++i) EXPECT_EQ(got_lines[i], want_lines[i]) << "report line " << i + 1;
-        EXPECT_TRUE(got_report == want_report);
+        expect_buffers_as_recorded(c, rc.name);
+        if (before != Before::folder) expect_report_as_recorded(rc.name);
     }
 }
 
-TEST(RecordedResults, BuffersAndReportsAreBitForBitAsRecorded) { expect_recorded_results(); }
+TEST(RecordedResults, BuffersAndReportsAreBitForBitAsRecorded) { expect_recorded_results(Before::nothing); }
+
+// The report is written over an older one in place: nothing of a longer one may remain.
+TEST(RecordedResults, NothingOfALongerOlderReportRemains) { expect_recorded_results(Before::longer_report); }
+
+// Without a report (nothing is even formatted) every result stays the same.
+TEST(RecordedResults, AReportThatCannotBeOpenedChangesNoResult) { expect_recorded_results(Before::folder); }
+
+// A file-size limit stops the write part-way: the results are unchanged and the file holds
+// the start of the report, nothing of the older one.
+TEST(RecordedResults, AReportCutShortByAWriteErrorChangesNoResult) {
+    TempCwd cwd;
+    std::ofstream("torvan.out", std::ios::binary) << std::string(40000, 'x');
+    constexpr rlim_t kLimit = 4096;
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    if (old.rlim_max != RLIM_INFINITY && old.rlim_max < kLimit) GTEST_SKIP() << "file-size limit already below 4 kB";
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+    rlimit limited = old;
+    limited.rlim_cur = kLimit;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    CalculCall c = triclinic_500();
+    c.run();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, old_handler);
+    expect_buffers_as_recorded(c, "triclinic_500");
+    EXPECT_EQ(read_file("torvan.out"), recorded("triclinic_500", ".out").substr(0, kLimit));
+}
 
 // The program runs in the user's locale (Qt sets it from the environment at start-up);
 // a decimal comma must not reach the report.
@@ -183,7 +226,7 @@ TEST(RecordedResults, ReportsAreTheSameUnderADecimalCommaLocale) {
         ~RestoreC() { std::setlocale(LC_ALL, "C"); }
     } restore;
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
-    expect_recorded_results();
+    expect_recorded_results(Before::nothing);
 }
 
 }  // namespace
