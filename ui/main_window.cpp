@@ -21,6 +21,7 @@
 #include "services.h"
 #include "stale_reports.h"
 #include "vcl_grid.h"
+#include "window_bounds.h"
 #include "windows.h"
 #include "working_data.h"
 
@@ -222,7 +223,7 @@ void Tform1::bind_events() {
 }
 
 void Tform1::init_crea() {
-    setGeometry(0, 0, 1020, 455);
+    set_outer_bounds(this, QRect(0, 0, 1020, 455));
     ui.PageControl1->setCurrentWidget(TabSheet1);
     reset_peak_grid();
     refine_state.refined_ok = false;
@@ -306,6 +307,9 @@ void Tform1::change_angles() {
     // failure, the buffers hold start values or radians.
     if (refine_state.refined_ok) fill_result_grid();
     fill_start_grid();
+    // The plots show the new units at once, so what the mouse reads off them matches the boxes.
+    draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::pointe_raies_diag() {

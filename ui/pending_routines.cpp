@@ -12,9 +12,10 @@ void clear_calc_list() {}
 void fill_peak_list() {}
 void fill_calc_list() {}
 void fill_start_grid() {}
-void draw_diagram() {}
+void draw_pattern() {}
 void clear_selection_list() {}
 void fill_selection_list() {}
+void diagram_pick(Qt::MouseButton, int, int) {}
 void reset_peak_grid() {}
 void fill_peak_grid() {}
 void write_dif_out() {}

@@ -1,6 +1,7 @@
 // Routines the windows call on each other after they change the working data: a change
 // becomes visible because its handler calls these.
 #pragma once
+#include <QtCore/qnamespace.h>
 
 namespace torvan {
 
@@ -29,9 +30,14 @@ void show_final_deviation();
 void show_refined_values();
 // Diagram window.
 void draw_diagram();
+// Peak-measuring window.
+void draw_pattern();
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();
+// A release on the Diagram's picture at (x, y) that is no zoom: picks or unpicks a pair. The
+// picture's frame (form6->diag: axis row, conversions, display mode) is that of its last redraw.
+void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
 void fill_peak_grid();
