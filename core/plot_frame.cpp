@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "angles.h"
 #include "number_text.h"
@@ -24,16 +25,10 @@ bool PlotFrame::set_up(int picture_width, int picture_height, double angle_min, 
     width = picture_width;
     height = picture_height;
     theta = theta_mode;
-    double lo = angle_min, hi = angle_max, span = angle_max - angle_min;
-    if (theta) {
-        lo *= 0.5;
-        hi *= 0.5;
-        span *= 0.5;
-    }
-    if (range_as_float_) {
-        lo = static_cast<float>(lo);
-        hi = static_cast<float>(hi);
-    }
+    const double half = theta ? 0.5 : 1.0;
+    const double span = (angle_max - angle_min) * half;
+    const double lo = stored(angle_min * half);
+    const double hi = stored(angle_max * half);
     const double sx = (width - 2) / span;
     const double sy = vfactor * (height - bottom) * 0.01;
     // A span of 0 or less would make the scale infinite or negative: nothing is drawn.
@@ -54,6 +49,11 @@ void PlotFrame::turn_off(int picture_width, int picture_height) {
     height = picture_height;
     scale_x = 0;
     scale_y = 0;
+}
+
+double PlotFrame::stored(double v) const {
+    if (!range_as_float_ || !(std::fabs(v) <= std::numeric_limits<float>::max())) return v;
+    return static_cast<float>(v);
 }
 
 ScreenPoint PlotFrame::to_screen(double x, double y) const {

@@ -62,6 +62,7 @@ public:
     WorldPoint to_world(int px, int py) const;
 
 private:
+    double stored(double v) const;  // as the window holds its range
     bool range_as_float_;
 };
 
