@@ -35,8 +35,9 @@ void draw_pattern();
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();
-// A release on the Diagram's picture at (x, y) that is no zoom: picks or unpicks a pair. The
-// picture's frame (form6->diag: axis row, conversions, display mode) is that of its last redraw.
+// A release on the Diagram's picture at (x, y) that is no zoom, while the picture has a frame:
+// picks or unpicks a pair. form6->diag is the frame of the picture shown (axis row,
+// conversions, the display mode it was drawn in).
 void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
