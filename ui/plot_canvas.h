@@ -28,20 +28,14 @@ public:
     PlotCanvas();
 
     const QImage& image() const { return image_; }
-    int width() const { return image_.width(); }
-    int height() const { return image_.height(); }
     // A new white picture when the size changes.
     void resize(int width, int height);
 
-    QColor pen() const { return pen_; }
     void set_pen(QColor c) { pen_ = c; }
-    QColor brush() const { return brush_; }
     void set_brush(QColor c) { brush_ = c; }
-    QFont font() const { return font_; }
+    // The text font: the window font unless a window sets its own (the peak window's labels).
     void set_font(const QFont& f) { font_ = f; }
-    QColor font_colour() const { return font_colour_; }
     void set_font_colour(QColor c) { font_colour_ = c; }
-    QPoint pen_position() const { return at_; }
 
     // Pen black, brush white: a white picture in a black frame.
     void clear();

@@ -17,9 +17,7 @@ public:
     void set_orientation(Qt::Orientation o);
     void set_range(int minimum, int maximum);
     void set_increment(int increment) { increment_ = increment; }
-    int minimum() const { return min_; }
     int maximum() const { return max_; }
-    int increment() const { return increment_; }
     int position() const { return position_; }
     // Held within the range.
     void set_position(int p);
