@@ -5,13 +5,13 @@
 
 namespace torvan {
 
-void clear_calc_grid() {}
-void fill_calc_grid() {}
 void clear_peak_list() {}
 void clear_calc_list() {}
 void fill_peak_list() {}
 void fill_calc_list() {}
 void fill_start_grid() {}
+void show_start_values() {}
+void clear_refined_values() {}
 void draw_diagram() {}
 void clear_selection_list() {}
 void fill_selection_list() {}
