@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <optional>
 
@@ -73,12 +74,13 @@ void place_caption(int left, const QString& text) {
     l->setGeometry(left, l->y(), page().Panel3->width() - left, l->height());
 }
 
-void show_page_panels() {
-    auto& p = page();
-    for (QWidget* w : {static_cast<QWidget*>(p.Panel2), static_cast<QWidget*>(p.Panel3),
-                       static_cast<QWidget*>(p.Color95Button6), static_cast<QWidget*>(p.Color95Button7),
-                       static_cast<QWidget*>(p.Color95Button8)})
-        w->setVisible(true);
+// What "Keyboard" and "File" bring up; hidden until then.
+std::array<QWidget*, 5> entry_controls(Ui::TabSheet2Page& p) {
+    return {p.Panel2, p.Panel3, p.Color95Button6, p.Color95Button7, p.Color95Button8};
+}
+
+void show_entry_controls() {
+    for (QWidget* w : entry_controls(page())) w->setVisible(true);
 }
 
 // The pairs go with the reflections they were made of, and so do their grids.
@@ -239,8 +241,8 @@ void clear_calc_grid() { VclGrid(form1->page2.StringGrid1).clear(); }
 
 void fill_calc_grid() {
     const bool theta = display_theta();
+    clear_calc_grid();
     VclGrid g(form1->page2.StringGrid1);
-    g.clear();
     const int count = calc_refl.calc_count;
     g.set_row_count(count < 15 ? 15 : count + 1);
     const auto header = calc_grid_header(theta);
@@ -264,18 +266,15 @@ void calc_reflections() {
 }
 
 void Tform1::prepare_cell_page() {
-    auto& p = page2;
-    for (QWidget* w : {static_cast<QWidget*>(p.Panel2), static_cast<QWidget*>(p.Panel3),
-                       static_cast<QWidget*>(p.Color95Button6), static_cast<QWidget*>(p.Color95Button7),
-                       static_cast<QWidget*>(p.Color95Button8), static_cast<QWidget*>(p.ListBox2)})
-        w->setVisible(false);
+    for (QWidget* w : entry_controls(page2)) w->setVisible(false);
+    page2.ListBox2->setVisible(false);  // until a system is chosen
 }
 
-void Tform1::enter_keyb_param() { show_page_panels(); }
+void Tform1::enter_keyb_param() { show_entry_controls(); }
 
 void Tform1::parametres_cry() {
     popup_menu(PopupMenu2);
-    show_page_panels();
+    show_entry_controls();
 }
 
 void Tform1::set_systeme() {
