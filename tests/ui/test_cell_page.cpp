@@ -43,6 +43,32 @@ FileDialog chosen(const fs::path& p) {
 
 Ui::TabSheet2Page& page() { return form1->page2; }
 
+// Shows its messages as a modal box does to the focused box: it loses the focus while the
+// box is up and gets it back when the box closes.
+class BoxLikeServices final : public Services {
+public:
+    explicit BoxLikeServices(ScriptedServices& s) : s_(s) {}
+    void error(const QString& t) override {
+        s_.error(t);
+        if (s_.errors.size() > 5) return;  // a loop: enough to see it
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(focused, &out);
+        QFocusEvent in(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(focused, &in);
+    }
+    void info(const QString& t) override { s_.info(t); }
+    Answer ask(const QString& t) override { return s_.ask(t); }
+    bool open_file(FileDialog& d) override { return s_.open_file(d); }
+    bool save_file(FileDialog& d) override { return s_.save_file(d); }
+    void open_report(const QString& p) override { s_.open_report(p); }
+    void help(const QString& f, int c) override { s_.help(f, c); }
+
+private:
+    ScriptedServices& s_;
+};
+
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 // A click on an item, as the user chooses one.
@@ -196,8 +222,11 @@ private slots:
         QTest::keyClick(p.edit2, Qt::Key_Backtab);
         QVERIFY(p.edit1->hasFocus());
         p.edit1->setText("4.2x");
+        BoxLikeServices boxes(w.svc);
+        set_services(&boxes);
         QTest::keyClick(p.edit1, Qt::Key_Tab);
         QTest::qWait(20);
+        set_services(&w.svc);
         QCOMPARE(w.svc.errors, QStringList{"Type error!"});
         QVERIFY(p.edit1->hasFocus());
         QCOMPARE(crystal.cell.a, 4.2);
@@ -264,12 +293,17 @@ private slots:
         click(p.BitBtn2);
         QCOMPARE(calc_refl.calc_count, int16_t(4));
 
-        p.edit1->setText("4.2x");
-        p.edit2->setText("4.2");
+        // a taken, b refused: nothing is generated from the half-read cell
+        p.edit1->setText("5");
+        p.edit2->setText("4.2x");
         click(p.BitBtn2);
-        QCOMPARE(w.svc.errors, QStringList{"Error on a"});
+        QCOMPARE(w.svc.errors, QStringList{"Error on b"});
         QCOMPARE(crystal.cell_initial, (TCell{4, 4, 4, 90, 90, 90}));
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
         QCOMPARE(grid_row(1)[1], QString(" 4.0000"));
+        p.edit1->setText("4");
+        p.edit2->setText("4");
+        click(p.BitBtn2);
 
         // an empty box stops the reading silently: the held cell and wavelength are used
         w.svc.errors.clear();
