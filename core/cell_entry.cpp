@@ -1,7 +1,6 @@
 #include "cell_entry.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 
@@ -18,18 +17,14 @@
 namespace torvan {
 namespace {
 
-char upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+// ASCII only: the C library's toupper follows the locale Qt sets from the environment.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string upper_without_blanks(std::string_view s) {
     std::string out;
     for (char c : s)
         if (c != ' ') out += upper(c);
     return out;
-}
-
-double* cell_field(TCell& c, int box) {
-    double* fields[6] = {&c.a, &c.b, &c.c, &c.alpha, &c.beta, &c.gamma};
-    return fields[box - 1];
 }
 
 std::string int_text(int v, int width) {
@@ -139,8 +134,10 @@ CellEditCheck check_cell_edit(int box, std::string text) {
         c.a = v;
         break;
     case 2:
+        c.b = v;
+        break;
     case 3:
-        *cell_field(c, box) = v;
+        c.c = v;
         break;
     case 4:
         c.alpha = v;
