@@ -16,6 +16,9 @@ void show_profile_info();
 // Cell page.
 void clear_calc_grid();
 void fill_calc_grid();
+void show_cell_params();
+// Checks the inputs and regenerates the calculated reflections, on the cell page.
+void calc_reflections();
 // Selection page.
 void clear_peak_list();
 void clear_calc_list();
@@ -28,6 +31,8 @@ void clear_result_grid();
 void fill_result_grid();
 void show_final_deviation();
 void show_refined_values();
+void show_start_values();
+void clear_refined_values();
 // Diagram window.
 void draw_diagram();
 // Peak-measuring window.
