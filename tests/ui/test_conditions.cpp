@@ -10,6 +10,8 @@
 
 namespace torvan::uitest {
 
+namespace {
+
 QStringList items(const QListWidget* list) {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
@@ -31,6 +33,8 @@ void set_conditions(const char* system, const char* group, const std::vector<std
 
 // Closing a real error box gives the activation back to the dialog while the handler that
 // showed it is still running: these services do the same from within the box.
+}  // namespace
+
 class ReactivatingServices final : public Services {
 public:
     explicit ReactivatingServices(ScriptedServices& inner) : inner_(inner) {}

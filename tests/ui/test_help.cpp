@@ -13,6 +13,8 @@
 
 namespace torvan::uitest {
 
+namespace {
+
 const char* kHelpSource = TORVAN_SOURCE_DIR "/resources/help/torvan2.html";
 
 QByteArray file_bytes(const QString& path) {
@@ -24,6 +26,8 @@ void close_help_window() {
     if (QTextBrowser* v = help_window()) v->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+}  // namespace
 
 class HelpTest : public QObject {
     Q_OBJECT

@@ -8,6 +8,8 @@
 namespace torvan::uitest {
 namespace fs = std::filesystem;
 
+namespace {
+
 void one_of_each_list() {
     peaks.peak_count = 1;
     peaks.peak_angle[1] = 26.64;
@@ -28,6 +30,8 @@ std::string first_line(const fs::path& p) {
     std::getline(in, s);
     return s;
 }
+
+}  // namespace
 
 class ReportsTest : public QObject {
     Q_OBJECT
