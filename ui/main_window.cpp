@@ -161,8 +161,7 @@ void Tform1::bind_events() {
     // ListBox1 click set_systeme; edit1 focus entered set_numero, left verification (with their page).
 
     // Page 3: selection.
-    bind_click("Color95Button9", nullptr);   // "Automatic Selection": selection_automatique
-    // Edit26 focus entered reset_select; StringGrid3 cell selection modifie_indices (with their page).
+    bind_selection_page();
 
     // Page 4: cell refinement.
     bind_click("Color95Button10", &Tform1::go_affinement);

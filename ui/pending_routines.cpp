@@ -7,14 +7,8 @@ namespace torvan {
 
 void clear_calc_grid() {}
 void fill_calc_grid() {}
-void clear_peak_list() {}
-void clear_calc_list() {}
-void fill_peak_list() {}
-void fill_calc_list() {}
 void fill_start_grid() {}
 void draw_diagram() {}
-void clear_selection_list() {}
-void fill_selection_list() {}
 void reset_peak_grid() {}
 void fill_peak_grid() {}
 void write_dif_out() {}
