@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 
 #include "diagram_window.h"
@@ -129,8 +130,7 @@ private slots:
         for (int c = 0; c < 5; ++c) QCOMPARE(t->columnWidth(c), widths[c]);
         QVERIFY2(cut_grid_texts(t).isEmpty(), qPrintable(cut_grid_texts(t).join('\n')));
 
-        theta_mode();
-        fill_selection_list();
+        radio_item(form1->page1.radiogroup1, 0)->click();  // the switch refills the lists
         QCOMPARE(cell(t, 2, 0) + "|" + cell(t, 3, 0) + "|" + cell(t, 4, 0), QString("T Obs|T Calc|Diff."));
         QCOMPARE(cell(t, 2, 2) + "|" + cell(t, 3, 2) + "|" + cell(t, 4, 2), QString("  64.250|  64.375|  -0.125"));
 
