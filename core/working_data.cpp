@@ -14,6 +14,7 @@ TRefineState refine_state;
 TMarks marks;
 List1<int16_t, kDllTitleWords> dll_title;
 List1<int32_t, kMaxPeaks> peak_type;
+TPeakSearch peak_search_state;
 float norm_int_max = 0;
 float norm_int_min = 0;
 float plot_xmin = 0;
@@ -48,6 +49,7 @@ void reset_working_data() {
     marks = {};
     dll_title.fill(0);
     peak_type.fill(0);
+    peak_search_state = {};
     norm_int_max = norm_int_min = plot_xmin = plot_xmax = 0;
 }
 

@@ -155,6 +155,23 @@ extern List1<int16_t, kDllTitleWords> dll_title;
 // 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
 extern List1<int32_t, kMaxPeaks> peak_type;
 
+// The automatic peak search of the peak-measuring window.
+struct TPeakSearch {
+    // Second derivative of the smoothed profile, entry i for profile point i, scaled to a
+    // largest magnitude of 100; valid for second_deriv_count points of the profile whose
+    // fingerprint is second_deriv_source (a changed profile is prepared again).
+    List1<float, kMaxProfilePoints> second_deriv;
+    int32_t second_deriv_count = 0;
+    uint64_t second_deriv_source = 0;
+    double search_threshold = 0;  // least |second_deriv| at a peak's centre
+    double search_min_width = 0;  // degrees 2-theta
+    double search_max_width = 0;
+    bool search_mode = false;     // the search panel is open
+    int32_t satellite_state = 0;  // not 0 when Peak Kill may be used
+    bool operator==(const TPeakSearch&) const = default;
+};
+extern TPeakSearch peak_search_state;
+
 // Scratch values shared between actions (no meaning between two of them).
 extern float norm_int_max;
 extern float norm_int_min;
