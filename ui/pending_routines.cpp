@@ -5,10 +5,10 @@
 
 namespace torvan {
 
-void clear_calc_grid() {}
-void fill_calc_grid() {}
 void fill_start_grid() {}
-void draw_diagram() {}
+void draw_pattern() {}
+void show_start_values() {}
+void clear_refined_values() {}
 void reset_peak_grid() {}
 void fill_peak_grid() {}
 void write_dif_out() {}
