@@ -8,7 +8,6 @@
 #include "routines.h"
 #include "selection_page.h"
 #include "windows.h"
-#include "working_data.h"
 
 namespace torvan {
 
@@ -42,12 +41,6 @@ void diagram_pick(Qt::MouseButton button, int x, int y) {
     show_new_pairs();
 }
 
-void Tform6::raze_selection() {
-    clear_selection_list();
-    clear_start_grid();
-    clear_result_grid();
-    selection.sel_count = 0;
-    draw_diagram();
-}
+void Tform6::raze_selection() { forget_pairs(); }
 
 }  // namespace torvan

@@ -38,7 +38,7 @@ QString right_aligned(int v, int width) {
 
 QString hkl_text(int h, int k, int l) { return right_aligned(h, 3) + right_aligned(k, 3) + right_aligned(l, 3); }
 
-// Rows 1..count plus a minimum of 24 empty body rows, as the two reference lists show.
+// The header and one row per entry, and never fewer than 25 rows in all.
 int list_rows(int count) { return count < 25 ? 25 : count + 1; }
 
 // Only the indices of an existing pair can be typed: the rows below the last pair hold no
@@ -189,13 +189,15 @@ void Tform1::selection_automatique() {
     show_new_pairs();
 }
 
-void Tform1::reset_select() {
+void forget_pairs() {
     clear_selection_list();
     clear_start_grid();
     clear_result_grid();
     selection.sel_count = 0;
     draw_diagram();
 }
+
+void Tform1::reset_select() { forget_pairs(); }
 
 void Tform1::modifie_indices(int row) {
     if (row < 1 || row > selection.sel_count) return;  // no pair there: the row is read-only

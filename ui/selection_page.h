@@ -11,5 +11,7 @@ std::string tolerance_text();
 // Shows the pairs after they were remade or changed: the list, the Diagram and the
 // highlighted rows of the measured and calculated lists.
 void show_new_pairs();
+// Forgets every pair: the list, both refinement grids and the marks on the Diagram go.
+void forget_pairs();
 
 }  // namespace torvan

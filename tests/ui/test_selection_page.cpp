@@ -53,11 +53,18 @@ void theta_mode() {
     set_item_index(form6->ui.RadioGroup1, 0);
 }
 
-// Starts editing a cell of the list of pairs and returns its editor.
-QLineEdit* edit_cell(QTableWidget* t, int col, int row) {
-    t->setCurrentCell(row - 1, col);
-    t->editItem(t->item(row - 1, col));
-    return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+// Types `text` over the indices of pair `row` and leaves the cell with `key`; false when no
+// editor opened.
+bool type_indices(QTableWidget* t, int row, const QString& text, Qt::Key key) {
+    t->setCurrentCell(row - 1, 1);
+    t->editItem(t->item(row - 1, 1));
+    auto* e = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!e) return false;
+    e->selectAll();
+    QTest::keyClicks(e, text);
+    QTest::keyClick(e, key);
+    QCoreApplication::processEvents();  // Return commits through the event loop
+    return true;
 }
 
 }  // namespace
@@ -171,11 +178,7 @@ private slots:
         fill_selection_list();
 
         // "1 1 1" then Tab to the next column: the pair takes 1 1 1 and its angle.
-        QLineEdit* e = edit_cell(t, 1, 2);
-        QVERIFY(e);
-        e->selectAll();
-        QTest::keyClicks(e, "1 1 1");
-        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(type_indices(t, 2, "1 1 1", Qt::Key_Tab));
         QCOMPARE(selection.sel_h[2] * 100 + selection.sel_k[2] * 10 + selection.sel_l[2], 111);
         QCOMPARE(selection.sel_calc_2theta[2], 39.25f);
         QCOMPARE(selection.sel_obs_2theta[2], 39.0f);
@@ -184,10 +187,7 @@ private slots:
         QVERIFY(w.svc.errors.isEmpty());
 
         // "-1 1 1" is not among the calculated reflections: the pair and its cell stay.
-        e = edit_cell(t, 1, 1);
-        e->selectAll();
-        QTest::keyClicks(e, "-1 1 1");
-        QTest::keyClick(e, Qt::Key_Tab);
+        QVERIFY(type_indices(t, 1, "-1 1 1", Qt::Key_Tab));
         QCOMPARE(w.svc.errors, QStringList{"Not possible: The reflection is out of range or is forbiden!"});
         QCOMPARE(selection.sel_h[1] * 100 + selection.sel_k[1] * 10 + selection.sel_l[1], 100);
         QCOMPARE(selection.sel_calc_2theta[1], 22.25f);
@@ -195,11 +195,7 @@ private slots:
 
         // Without calculated reflections any indices are refused.
         calc_refl.calc_count = 0;
-        e = edit_cell(t, 1, 1);
-        e->selectAll();
-        QTest::keyClicks(e, "1 0 0");
-        QTest::keyClick(e, Qt::Key_Return);  // Return commits through the event loop
-        QCoreApplication::processEvents();
+        QVERIFY(type_indices(t, 1, "1 0 0", Qt::Key_Return));
         QCOMPARE(w.svc.errors.size(), 2);
     }
 
