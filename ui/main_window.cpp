@@ -168,8 +168,7 @@ void Tform1::bind_events() {
     on_user_focus_exit(page2.edit1, [this] { verification(); });
 
     // Page 3: selection.
-    bind_click("Color95Button9", nullptr);   // "Automatic Selection": selection_automatique
-    // Edit26 focus entered reset_select; StringGrid3 cell selection modifie_indices (with their page).
+    bind_selection_page();
 
     // Page 4: cell refinement.
     bind_click("Color95Button10", &Tform1::go_affinement);
