@@ -143,7 +143,8 @@ void sort_selection() {
 
 bool read_tolerance(std::string_view text, bool theta) {
     double value = 0;
-    if (convert_real(text, value) != 0) {
+    // A theta tolerance past half the largest real has no 2-theta value.
+    if (convert_real(text, value) != 0 || !std::isfinite(theta ? 2 * value : value)) {
         show_error(std::string(kToleranceError));
         return false;
     }

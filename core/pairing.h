@@ -21,7 +21,8 @@ void sort_selection();
 
 // Reads the tolerance box into angle_tolerance, doubled when the box holds theta degrees.
 // Leading blanks, a sign and an exponent are allowed; anything else (an empty text, a comma,
-// a trailing blank) shows the error box, leaves angle_tolerance as it was and returns false.
+// a trailing blank, a theta value too large to double) shows the error box, leaves
+// angle_tolerance as it was and returns false.
 bool read_tolerance(std::string_view text, bool theta);
 
 // Drops every pair, then pairs each measured peak of the current range with its nearest

@@ -1,0 +1,261 @@
+// The files the dialogs are answered with: real ones from the shared test data, the hostile
+// ones beside them, files made on the fly from a seed (sound, borderline or corrupt), and
+// names that lead nowhere. A spec names one of them in a sequence:
+//   data:DIR/NAME          a file of the shared test data (bruker_raw/..., negative/...)
+//   cry:SEED  ics:SEED  xfit:SEED          a cell or peak file made from SEED
+//   bytes:SEED.EXT          random bytes
+//   cut:SEED:DIR/NAME       a real file cut short;  flip:SEED:DIR/NAME  with bytes changed
+//   empty.EXT  missing.EXT  an empty file, a name that does not exist
+//   dir                     the start directory itself
+//   save:NAME               a name in the start directory to save to (made first when it
+//                           starts with "old-")
+#include <QRegularExpression>
+#include <QStringList>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <stdexcept>
+
+#include "monkey.h"
+#include "number_text.h"
+
+namespace torvan::monkey {
+namespace fs = std::filesystem;
+namespace {
+
+const std::array<const char*, 8> kRealProfiles = {
+    "bruker_raw/dash__Tutorial_06.raw",  "bruker_raw/gsas2tut__Keokuk_kaolinite.RAW",
+    "bruker_raw/gsas2tut__LaB6_Jan2018.raw", "bruker_raw/pyxrd__brk_raw1.raw",
+    "bruker_raw/pyxrd__brk_raw2.raw",    "bruker_raw/xylib__BT86.raw",
+    "bruker_raw/xylib__Cu3Au-1.raw",     "bruker_raw/xylib__format1.raw"};
+const std::array<const char*, 2> kNegative = {"negative/xrdpattern__bruker_RAW4.raw", "negative/xylib__D1A5.dat"};
+
+std::string fixed(double v, int decimals) { return format_fixed(v, 1, decimals); }
+
+// A value of a cell box: sound most of the time, otherwise at or past a limit.
+std::string cell_number(Rng& r, double sound) {
+    static const std::array<const char*, 9> odd = {"0", "-4", "1e999", "nan", "1,5", "abc", "", "1e-300", "99999999"};
+    return r.chance(80) ? fixed(sound, 4) : std::string(r.pick(odd));
+}
+
+struct CellPick {
+    const char* system;
+    const char* group;
+    double a, b, c, alpha, beta, gamma;
+};
+
+CellPick draw_cell(Rng& r) {
+    static const std::array<CellPick, 12> cells = {{
+        {"CUBI", "P m -3 m", 4.1569, 4.1569, 4.1569, 90, 90, 90},  // LaB6, as the LaB6 profile
+        {"CUBI", "F m -3 m", 3.7490, 3.7490, 3.7490, 90, 90, 90},  // Cu3Au
+        {"CUBI", "No ext.", 4.0, 4.0, 4.0, 90, 90, 90},
+        {"CUBI", "F d -3 m", 5.4309, 5.4309, 5.4309, 90, 90, 90},
+        {"QUAD", "I 41/a m d", 3.785, 3.785, 9.514, 90, 90, 90},
+        {"ORTH", "P n m a", 5.75, 7.97, 4.96, 90, 90, 90},
+        {"HEXA", "P 63 m c", 3.2498, 3.2498, 5.2066, 90, 90, 120},  // zincite
+        {"RHOM", "R -3 c", 5.128, 5.128, 5.128, 55.3, 55.3, 55.3},
+        {"MONO", "P 1 21/c 1", 7.5, 9.1, 6.2, 90, 101.5, 90},
+        {"TRIC", "P 1", 5.16, 8.94, 7.39, 91.7, 104.9, 89.8},  // kaolinite
+        {"XXXX", "P 1", 5, 5, 5, 90, 90, 90},
+        {"", "", 1, 1, 1, 1, 1, 1},
+    }};
+    CellPick c = r.pick(cells);
+    if (r.chance(10)) c.group = r.chance(50) ? "Q 9 9" : "P  M -3 M ";
+    return c;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+std::string cry_text(Rng& r) {
+    const CellPick c = draw_cell(r);
+    std::string numbers;
+    for (double v : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma}) numbers += ' ' + cell_number(r, v);
+    if (r.chance(5)) numbers = numbers.substr(0, numbers.size() / 2);  // fewer than six numbers
+    std::vector<std::string> lines = {r.chance(10) ? std::string(300, 'T') : "monkey cell", c.system, c.group, numbers};
+    if (r.chance(5)) lines.resize(static_cast<std::size_t>(r.below(4)));  // cut short
+    return crlf(lines);
+}
+
+std::string ics_text(Rng& r) {
+    const CellPick c = draw_cell(r);
+    std::vector<std::string> lines = {"TITL monkey cell"};
+    if (!r.chance(10))
+        lines.push_back("CELL a=" + cell_number(r, c.a) + "(1) b=" + cell_number(r, c.b) + "(1) c=" + cell_number(r, c.c) +
+                        " A=" + cell_number(r, c.alpha) + " B=" + cell_number(r, c.beta) + " G=" + cell_number(r, c.gamma));
+    if (!r.chance(10)) lines.push_back(std::string("SGR  ") + c.group + " (1)");
+    return crlf(lines);
+}
+
+// XFIT "Th2" layout: 42 characters of other columns, then the 2-theta. The peaks are those of
+// a cubic cell in Cu K-alpha, so that they pair with the cells above; some are shifted a
+// little, some lines hold no number, and a few files hold more peaks than a list can.
+std::string xfit_text(Rng& r) {
+    const double a = r.pick(std::array<double, 4>{4.1569, 3.7490, 4.0, 5.4309});
+    std::vector<double> angles;
+    for (int h = 1; h <= 6; ++h)
+        for (int k = 0; k <= h; ++k)
+            for (int l = 0; l <= k; ++l) {
+                const double s = 1.5406 * std::sqrt(double(h * h + k * k + l * l)) / (2 * a);
+                if (s < 1) angles.push_back(2 * std::asin(s) * 57.2957795 + (r.chance(20) ? r.between(-30, 30) * 0.01 : 0));
+            }
+    int n = r.between(0, static_cast<int>(angles.size()));
+    if (r.chance(5)) n = 501;
+    std::vector<std::string> lines = {"  Peak  Code    d-spacing   Th2      FWHM   "};
+    for (int i = 0; i < n; ++i) {
+        const double angle = i < static_cast<int>(angles.size()) ? angles[static_cast<std::size_t>(i)] : 10 + 0.3 * i;
+        std::string text = fixed(angle, 3);
+        if (r.chance(3)) text = r.pick(std::array<const char*, 5>{"1e999", "nan", "-5", "200", "1,5"});
+        lines.push_back("  1  K1   12.345  0.0123   3.5512   0.2211" + text + "   0.05  77");
+    }
+    return crlf(lines);
+}
+
+std::string random_bytes(Rng& r, int size) {
+    std::string s(static_cast<std::size_t>(size), '\0');
+    for (char& c : s) c = static_cast<char>(r.below(256));
+    return s;
+}
+
+std::string read_all(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) throw std::runtime_error("missing test data file " + p.string());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_all(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary);
+    out << bytes;
+}
+
+std::string safe_name(std::string s) {
+    for (char& c : s)
+        if (c == '/' || c == ':' || c == '\\') c = '-';
+    return s;
+}
+
+// Extensions of a Qt filter, lower case without the dot ("cry", "ics").
+QStringList filter_extensions(const QString& filter) {
+    QStringList out;
+    static const QRegularExpression pattern(R"(\*\.([A-Za-z0-9]+))");
+    for (auto it = pattern.globalMatch(filter); it.hasNext();) out << it.next().captured(1).toLower();
+    out.removeDuplicates();
+    return out;
+}
+
+std::string generated_of(Rng& r, const std::string& ext) {
+    const std::string seed = std::to_string(r.below(100000));
+    if (ext == "cry") return "cry:" + seed;
+    if (ext == "ics") return "ics:" + seed;
+    if (ext == "txt") return "xfit:" + seed;
+    if (ext == "raw") return std::string("data:") + r.pick(kRealProfiles);
+    if (ext == "dat") return std::string("data:") + kNegative[1];
+    return "bytes:" + seed + "." + ext;
+}
+
+}  // namespace
+
+fs::path shared_testdata() { return fs::path(TORVAN_SHARED_DIR) / "testdata"; }
+
+fs::path materialise(const std::string& spec, const fs::path& dir) {
+    auto after = [&](std::string_view prefix) { return spec.substr(prefix.size()); };
+    auto seed_of = [](const std::string& s) { return static_cast<uint64_t>(std::stoull(s)); };
+    if (spec.starts_with("data:")) return shared_testdata() / after("data:");
+    if (spec == "dir") return dir;
+    if (spec.starts_with("missing")) return dir / spec;
+    if (spec.starts_with("save:")) {
+        const fs::path p = dir / after("save:");
+        if (after("save:").starts_with("old-")) write_all(p, "old\r\n");
+        return p;
+    }
+    const fs::path target = dir / safe_name(spec);
+    if (spec.starts_with("empty")) {
+        write_all(target, "");
+    } else if (spec.starts_with("cry:")) {
+        Rng r(seed_of(after("cry:")));
+        write_all(target.string() + ".cry", cry_text(r));
+        return target.string() + ".cry";
+    } else if (spec.starts_with("ics:")) {
+        Rng r(seed_of(after("ics:")));
+        write_all(target.string() + ".ics", ics_text(r));
+        return target.string() + ".ics";
+    } else if (spec.starts_with("xfit:")) {
+        Rng r(seed_of(after("xfit:")));
+        write_all(target.string() + ".txt", xfit_text(r));
+        return target.string() + ".txt";
+    } else if (spec.starts_with("bytes:")) {
+        Rng r(seed_of(after("bytes:")));
+        write_all(target, random_bytes(r, r.chance(20) ? r.below(16) : r.below(4096)));
+    } else if (spec.starts_with("cut:") || spec.starts_with("flip:")) {
+        const bool cut = spec.starts_with("cut:");
+        const std::string rest = after(cut ? "cut:" : "flip:");
+        const std::size_t colon = rest.find(':');
+        Rng r(seed_of(rest.substr(0, colon)));
+        const std::string source = rest.substr(colon + 1);
+        std::string bytes = read_all(shared_testdata() / source);
+        if (cut) {
+            bytes.resize(static_cast<std::size_t>(r.below(static_cast<int>(bytes.size()))));
+        } else {
+            // Changes fall mostly into the header, where the counts and steps are.
+            for (int i = r.between(1, 8); i > 0 && !bytes.empty(); --i) {
+                const int limit = r.chance(70) ? std::min<int>(1024, static_cast<int>(bytes.size())) : static_cast<int>(bytes.size());
+                bytes[static_cast<std::size_t>(r.below(limit))] = static_cast<char>(r.below(256));
+            }
+        }
+        const fs::path named = dir / (safe_name(spec) + fs::path(source).extension().string());
+        write_all(named, bytes);
+        return named;
+    } else {
+        throw std::runtime_error("unknown file spec " + spec);
+    }
+    return target;
+}
+
+std::string draw_dialog_file(Rng& r, const QString& filter, bool save) {
+    QStringList exts = filter_extensions(filter);
+    if (exts.isEmpty()) exts << "txt";
+    const std::string ext = r.pick(exts).toStdString();
+    if (save) {
+        switch (r.below(6)) {
+        case 0: return "save:cell";
+        case 1: return "save:old-cell." + ext;
+        case 2: return "dir";
+        case 3: return "save:no-such-folder/cell." + ext;
+        default: return "save:out-" + std::to_string(r.below(3)) + "." + ext;
+        }
+    }
+    switch (r.below(10)) {
+    case 0: return "missing." + ext;
+    case 1: return "empty." + ext;
+    case 2: return "dir";
+    case 3: return "bytes:" + std::to_string(r.below(100000)) + "." + ext;
+    case 4: return std::string("data:") + r.pick(kNegative);
+    default: return generated_of(r, ext);
+    }
+}
+
+std::string draw_profile_file(Rng& r) {
+    const std::string real = r.pick(kRealProfiles);
+    switch (r.below(12)) {
+    case 0: return std::string("data:") + r.pick(kNegative);
+    case 1: return "cut:" + std::to_string(r.below(100000)) + ":" + real;
+    case 2: return "flip:" + std::to_string(r.below(100000)) + ":" + real;
+    case 3: return "bytes:" + std::to_string(r.below(100000)) + ".raw";
+    case 4: return "missing.raw";
+    default: return "data:" + real;
+    }
+}
+
+std::string draw_peak_file(Rng& r) {
+    switch (r.below(10)) {
+    case 0: return "bytes:" + std::to_string(r.below(100000)) + ".txt";
+    case 1: return "missing.txt";
+    case 2: return "empty.txt";
+    default: return "xfit:" + std::to_string(r.below(100000));
+    }
+}
+
+}  // namespace torvan::monkey

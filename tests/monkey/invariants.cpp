@@ -1,0 +1,153 @@
+// The rules every step must leave the working data in, whatever the user did.
+//
+// Two things the program keeps on purpose are not faults here: the current range typed into
+// the "Current values" boxes may be reversed (it is the user's, and "Calc." says "Theta range
+// error" when the generation range is not ordered), and pairs may outlive an erased list of
+// calculated reflections (the cell page's "Erase" and the wavelength box keep the pairs).
+// Marks may stay on a row that has gone: they are indexes into fixed lists, -1 for none.
+#include <cmath>
+#include <string>
+
+#include "monkey.h"
+#include "working_data.h"
+
+namespace torvan::monkey {
+namespace {
+
+class Checks {
+public:
+    std::vector<Failure> found;
+
+    void fail(const std::string& signature, const std::string& detail) {
+        for (const Failure& f : found)
+            if (f.signature == signature) return;  // the first of a kind says enough
+        found.push_back({signature, detail});
+    }
+
+    void finite(const char* name, double v) {
+        if (!std::isfinite(v)) fail(std::string("non-finite ") + name, name + std::string(" = ") + std::to_string(v));
+    }
+    template <typename T, std::size_t N>
+    void finite(const char* name, const List1<T, N>& list) {
+        for (std::size_t i = 1; i <= N; ++i)
+            if (!std::isfinite(static_cast<double>(list[static_cast<long>(i)]))) {
+                fail(std::string("non-finite ") + name, std::string(name) + "[" + std::to_string(i) + "]");
+                return;
+            }
+    }
+    void finite(const char* name, const TCell& c) {
+        for (double v : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma}) finite(name, v);
+    }
+    void count(const char* name, long value, long capacity) {
+        if (value < 0 || value > capacity)
+            fail(std::string("count ") + name,
+                 std::string(name) + " = " + std::to_string(value) + ", capacity " + std::to_string(capacity));
+    }
+    void ordered(const char* name, double low, double high) {
+        if (low > high)
+            fail(std::string("order ") + name, std::string(name) + ": " + std::to_string(low) + " > " + std::to_string(high));
+    }
+    void mark(const char* name, long value, long capacity) {
+        if (value < -1 || value > capacity) fail(std::string("mark ") + name, name + std::string(" = ") + std::to_string(value));
+    }
+};
+
+bool is_peak_angle(float angle) {
+    for (int j = 1; j <= peaks.peak_count; ++j)
+        if (static_cast<float>(peaks.peak_angle[j]) == angle) return true;
+    return false;
+}
+
+bool is_calc_angle(float angle) {
+    for (int j = 1; j <= calc_refl.calc_count; ++j)
+        if (calc_refl.calc_2theta[j] == angle) return true;
+    return false;
+}
+
+}  // namespace
+
+std::vector<Failure> check_working_data() {
+    Checks c;
+    c.count("peak_count", peaks.peak_count, kMaxPeaks);
+    c.count("profile_count", profile.profile_count, kMaxProfilePoints);
+    c.count("calc_count", calc_refl.calc_count, kMaxCalcFilled);
+    c.count("sel_count", selection.sel_count, kMaxSelected);
+    c.count("second_deriv_count", peak_search_state.second_deriv_count, kMaxProfilePoints);
+    c.count("dll_title length", dll_title[1], kDllTitleWords - 1);
+    if (!c.found.empty()) return c.found;  // the rules below walk the lists by their counts
+
+    const TWorkValues& w = work_values;
+    for (auto [name, v] : {std::pair{"angle_min", w.angle_min}, {"angle_max", w.angle_max},
+                           {"full_angle_min", w.full_angle_min}, {"full_angle_max", w.full_angle_max},
+                           {"work_lambda", w.work_lambda}, {"angle_tolerance", w.angle_tolerance}})
+        c.finite(name, v);
+    c.finite("cell", crystal.cell);
+    c.finite("recip_cell", crystal.recip_cell);
+    c.finite("cell_initial", crystal.cell_initial);
+    for (const auto& row : crystal.b_matrix)
+        for (double v : row) c.finite("b_matrix", v);
+    c.finite("sel_obs_2theta", selection.sel_obs_2theta);
+    c.finite("sel_calc_2theta", selection.sel_calc_2theta);
+    c.finite("calc_d", calc_refl.calc_d);
+    c.finite("calc_2theta", calc_refl.calc_2theta);
+    c.finite("profile_angle", profile.profile_angle);
+    c.finite("profile_intensity", profile.profile_intensity);
+    const TProfile& p = profile;
+    for (auto [name, v] : {std::pair{"profile_lambda", p.profile_lambda}, {"profile_lambda1", p.profile_lambda1},
+                           {"profile_lambda2", p.profile_lambda2}, {"profile_ratio", p.profile_ratio},
+                           {"profile_angle_min", p.profile_angle_min}, {"profile_angle_max", p.profile_angle_max},
+                           {"profile_int_max", p.profile_int_max}, {"profile_int_min", p.profile_int_min}})
+        c.finite(name, v);
+    c.finite("peak_angle", peaks.peak_angle);
+    c.finite("peak_intensity", peaks.peak_intensity);
+    const TPeakList& k = peaks;
+    for (auto [name, v] : {std::pair{"peak_lambda", k.peak_lambda}, {"peak_lambda1", k.peak_lambda1},
+                           {"peak_lambda2", k.peak_lambda2}, {"peak_ratio", k.peak_ratio},
+                           {"peak_angle_min", k.peak_angle_min}, {"peak_angle_max", k.peak_angle_max},
+                           {"peak_int_max", k.peak_int_max}, {"peak_int_scale", k.peak_int_scale}})
+        c.finite(name, v);
+    c.finite("zero_shift", refine_state.zero_shift);
+    c.finite("cell_refined", refine_state.cell_refined);
+    c.finite("second_deriv", peak_search_state.second_deriv);
+    for (auto [name, v] : {std::pair{"search_threshold", peak_search_state.search_threshold},
+                           {"search_min_width", peak_search_state.search_min_width},
+                           {"search_max_width", peak_search_state.search_max_width},
+                           {"norm_int_max", double(norm_int_max)}, {"norm_int_min", double(norm_int_min)},
+                           {"plot_xmin", double(plot_xmin)}, {"plot_xmax", double(plot_xmax)}})
+        c.finite(name, v);
+
+    c.ordered("full_angle", w.full_angle_min, w.full_angle_max);
+    if (peaks.peak_count > 0) c.ordered("peak_angle range", k.peak_angle_min, k.peak_angle_max);
+    if (profile.profile_count > 0) {
+        c.ordered("profile_angle range", p.profile_angle_min, p.profile_angle_max);
+        c.ordered("profile_int range", p.profile_int_min, p.profile_int_max);
+        for (int i = 1; i <= profile.profile_count; ++i) {
+            const float v = profile.profile_intensity[i];
+            if (!(v >= 0 && v <= 100)) {
+                c.fail("profile_intensity outside 0..100", "point " + std::to_string(i) + " = " + std::to_string(v));
+                break;
+            }
+        }
+    }
+    for (int i = 2; i <= calc_refl.calc_count; ++i) {
+        c.ordered("calc_2theta increasing", calc_refl.calc_2theta[i - 1], calc_refl.calc_2theta[i]);
+        c.ordered("calc_d decreasing", calc_refl.calc_d[i], calc_refl.calc_d[i - 1]);
+    }
+    for (int i = 1; i <= selection.sel_count; ++i) {
+        if (i > 1) c.ordered("sel_obs_2theta increasing", selection.sel_obs_2theta[i - 1], selection.sel_obs_2theta[i]);
+        if (!is_peak_angle(selection.sel_obs_2theta[i]))
+            c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
+                                                std::to_string(selection.sel_obs_2theta[i]) + ", " +
+                                                std::to_string(peaks.peak_count) + " peaks");
+        if (calc_refl.calc_count > 0 && !is_calc_angle(selection.sel_calc_2theta[i]))
+            c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
+                                                      std::to_string(selection.sel_calc_2theta[i]) + ", " +
+                                                      std::to_string(calc_refl.calc_count) + " reflections");
+    }
+    c.mark("marked_peak", marks.marked_peak, kMaxPeaks);
+    c.mark("marked_calc", marks.marked_calc, kMaxCalcList);
+    c.mark("marked_sel", marks.marked_sel, kMaxSelected);
+    return c.found;
+}
+
+}  // namespace torvan::monkey

@@ -1,0 +1,173 @@
+// torvan_monkey: random command sequences through the windows.
+//   torvan_monkey                       replays every kept case (the ctest run)
+//   torvan_monkey --run SECONDS [--seed N] [--cases DIR] [-v]
+//                                       plays seeds for that long; a failure is shortened and
+//                                       kept in DIR (tests/fixtures/monkey by default)
+//   torvan_monkey --play SEED [--journal FILE]     one seed, in this program
+//   torvan_monkey --replay FILE [--out FILE]       one sequence, in this program
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <chrono>
+#include <iostream>
+
+#include "monkey.h"
+#include "services.h"
+#include "window_font.h"
+#include "working_data.h"
+
+namespace torvan::monkey {
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void kept_cases_replay_clean_data() {
+        QTest::addColumn<QString>("file");
+        QDir dir(QString::fromStdString(cases_dir().string()));
+        for (const QString& name : dir.entryList({"*.txt"}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+        if (dir.entryList({"*.txt"}, QDir::Files).isEmpty()) QTest::newRow("none") << QString();
+    }
+    void kept_cases_replay_clean() {
+        QFETCH(QString, file);
+        if (file.isEmpty()) QSKIP("no case kept yet");
+        const PlayResult r = replay(read_case(file.toStdString()));
+        QVERIFY2(!r.failure, r.failure ? (r.failure->signature + ": " + r.failure->detail).c_str() : "");
+        QVERIFY2(r.played > 0, "no step of the case applies any more");
+    }
+
+    void steps_keep_every_text_through_their_line() {
+        const Step s{"type", {"Tform1:edit7", "", " 1,5 %20=\"#\t", "\xD9\xA3", "stay"}, "save:a b.cry", "yes"};
+        const std::string line = format_step(s);
+        QVERIFY2(line.find('\t') == std::string::npos && line.find("# ") == std::string::npos, line.c_str());
+        QCOMPARE(parse_step(line), std::optional<Step>(s));
+        QCOMPARE(parse_step("  # a comment"), std::optional<Step>());
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, parse_step("type %4"));
+    }
+
+    void shrinking_keeps_only_the_steps_the_failure_needs() {
+        // Fails while both c and q are in, and only with c before q.
+        std::vector<Step> steps;
+        for (char c = 'a'; c <= 'z'; ++c) steps.push_back({std::string(1, c), {}, {}, {}});
+        int asked = 0;
+        const auto shortest = shrink(steps, [&](const std::vector<Step>& v) {
+            ++asked;
+            bool c = false;
+            for (const Step& s : v) {
+                if (s.action == "c") c = true;
+                if (s.action == "q" && c) return true;
+            }
+            return false;
+        });
+        QCOMPARE(shortest.size(), std::size_t(2));
+        QCOMPARE(shortest[0].action + shortest[1].action, std::string("cq"));
+        QVERIFY2(asked < 80, std::to_string(asked).c_str());
+    }
+
+    // Each rule catches its fault when one is planted in sound data.
+    void the_checks_catch_planted_faults_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("signature");
+        const char* rows[] = {"non-finite cell",      "count peak_count",           "order full_angle",
+                              "pair without its peak", "pair without its reflection", "profile_intensity outside 0..100",
+                              "mark marked_calc",     "order calc_2theta increasing",     "non-finite profile_angle"};
+        for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) QTest::newRow(rows[i]) << i << rows[i];
+    }
+    void the_checks_catch_planted_faults() {
+        QFETCH(int, fault);
+        QFETCH(QString, signature);
+        reset_working_data();
+        // Two peaks, two reflections, one pair of them, a profile of three points.
+        peaks.peak_count = 2;
+        peaks.peak_angle[1] = 20.0;
+        peaks.peak_angle[2] = 30.0;
+        peaks.peak_angle_min = 18;
+        peaks.peak_angle_max = 32;
+        calc_refl.calc_count = 2;
+        calc_refl.calc_2theta[1] = 20.01f;
+        calc_refl.calc_2theta[2] = 29.9f;
+        calc_refl.calc_d[1] = 4.4f;
+        calc_refl.calc_d[2] = 3.0f;
+        selection.sel_count = 1;
+        selection.sel_obs_2theta[1] = 30.0f;
+        selection.sel_calc_2theta[1] = 29.9f;
+        profile.profile_count = 3;
+        for (int i = 1; i <= 3; ++i) {
+            profile.profile_angle[i] = 10.0f + i;
+            profile.profile_intensity[i] = 50.0f * (i - 1);
+        }
+        profile.profile_angle_min = 11;
+        profile.profile_angle_max = 13;
+        work_values.full_angle_min = 10;
+        work_values.full_angle_max = 40;
+        marks.marked_calc = -1;
+        QVERIFY(check_working_data().empty());
+        switch (fault) {
+        case 0: crystal.cell.b = std::numeric_limits<double>::quiet_NaN(); break;
+        case 1: peaks.peak_count = kMaxPeaks + 1; break;
+        case 2: work_values.full_angle_max = 5; break;
+        case 3: peaks.peak_angle[2] = 30.0001; break;
+        case 4: calc_refl.calc_2theta[2] = 29.95f; break;
+        case 5: profile.profile_intensity[3] = 100.5f; break;
+        case 6: marks.marked_calc = -2; break;
+        case 7: calc_refl.calc_2theta[1] = 35.0f; break;
+        case 8: profile.profile_angle[kMaxProfilePoints] = std::numeric_limits<float>::infinity(); break;
+        }
+        const auto found = check_working_data();
+        QVERIFY(!found.empty());
+        QCOMPARE(QString::fromStdString(found.front().signature), signature);
+        reset_working_data();
+    }
+};
+
+}  // namespace torvan::monkey
+
+namespace {
+
+QString option(const QStringList& args, const QString& name) {
+    const int i = static_cast<int>(args.indexOf(name));
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+// The offscreen platform's notes on what it cannot do say nothing about the program.
+QtMessageHandler qt_messages = nullptr;
+void quiet_platform_notes(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (text.contains("This plugin does not support") || text.startsWith("QStandardPaths: XDG_RUNTIME_DIR")) return;
+    if (qt_messages)
+        qt_messages(type, context, text);
+    else
+        std::cerr << qPrintable(qFormatLogMessage(type, context, text)) << std::endl;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qt_messages = qInstallMessageHandler(quiet_platform_notes);
+    QApplication app(argc, argv);
+    torvan::install_qt_ui_hooks();
+    torvan::install_window_font();
+    using namespace torvan::monkey;
+    const QStringList args = QCoreApplication::arguments();
+    try {
+        if (args.contains("--play"))
+            return run_child_play(option(args, "--play").toULongLong(), option(args, "--journal"));
+        if (args.contains("--replay")) return run_child_replay(option(args, "--replay"), option(args, "--out"));
+        if (args.contains("--run")) {
+            const QString seed = option(args, "--seed");
+            const uint64_t first = seed.isEmpty() ? static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) % 1000000000
+                                                  : seed.toULongLong();
+            const QString cases = option(args, "--cases");
+            return run_for(option(args, "--run").toDouble(), first,
+                           cases.isEmpty() ? cases_dir() : std::filesystem::path(cases.toStdString()),
+                           args.contains("-v"));
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "torvan_monkey: " << e.what() << std::endl;
+        return 2;
+    }
+    MonkeyTest t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "main.moc"

@@ -1,0 +1,120 @@
+// Random command sequences through the real windows: steps, the table of actions that draws
+// and plays them, the checks after every step, and the sequences' text form.
+#pragma once
+#include <QString>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace torvan::monkey {
+
+// A small generator whose draws are the same on every platform and library.
+class Rng {
+public:
+    explicit Rng(uint64_t seed) : s_(seed ^ 0x9E3779B97F4A7C15ULL) {}
+    uint64_t next();
+    int below(int n);                 // 0 .. n-1; n > 0
+    int between(int lo, int hi);      // lo .. hi
+    bool chance(int percent);
+    template <typename C>
+    const auto& pick(const C& c) { return c[static_cast<std::size_t>(below(static_cast<int>(c.size())))]; }
+
+private:
+    uint64_t s_;
+};
+
+// One user action. `file` answers every file dialog the step opens ("" cancels it; "any:N"
+// chooses by the dialog's filter and is replaced by what it chose); `ask` answers the
+// Yes/No/Cancel questions ("yes", "no", anything else cancels).
+struct Step {
+    std::string action;
+    std::vector<std::string> args;
+    std::string file;
+    std::string ask;
+    bool operator==(const Step&) const = default;
+};
+
+// One line: the action and its arguments, then "file=" and "ask=" when set, each token
+// percent-encoded ("" is the empty text).
+std::string format_step(const Step& s);
+// nullopt for blank and comment (#) lines; throws std::runtime_error on a malformed line.
+std::optional<Step> parse_step(std::string_view line);
+std::vector<Step> read_case(const std::filesystem::path& file);
+void write_case(const std::filesystem::path& file, const std::vector<std::string>& comments,
+                const std::vector<Step>& steps);
+
+// What broke: `signature` names the check (the same signature is what shortening keeps).
+struct Failure {
+    std::string signature;
+    std::string detail;
+};
+
+// The checks of the working data after a step: "signature: detail" per broken rule.
+std::vector<Failure> check_working_data();
+
+// Makes the file a spec names (in `dir` for generated ones) and returns its path.
+std::filesystem::path materialise(const std::string& spec, const std::filesystem::path& dir);
+// Draws a concrete spec for a dialog showing `filter` (Qt form, ";;"-separated).
+std::string draw_dialog_file(Rng& rng, const QString& filter, bool save);
+std::string draw_profile_file(Rng& rng);
+std::string draw_peak_file(Rng& rng);
+
+// One run of the program: fresh working data, the six windows, scripted services, the
+// space-group files in a temporary start directory.
+class Session {
+public:
+    Session();
+    ~Session();
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // A random step among the actions enabled now; nullopt once the program has ended.
+    std::optional<Step> draw(Rng& rng);
+    // Plays `step`, filling in the answers it used. False when it no longer applies (its
+    // control is gone, hidden or disabled): nothing was done.
+    bool play(Step& step);
+    // The checks after a step: working data, no modal loop, no unexpected error box.
+    std::optional<Failure> check();
+
+    struct Impl;
+
+private:
+    Impl* d_;
+};
+
+struct PlayResult {
+    std::optional<Failure> failure;
+    int played = 0;              // steps that applied
+    std::vector<Step> steps;     // every step up to the failure, answers resolved
+    // How deep the sequence went: steps after which peaks, calculated reflections, pairs
+    // and a refined cell were there.
+    int with_peaks = 0, with_reflections = 0, with_pairs = 0, with_refined_cell = 0;
+};
+
+using StepLog = std::function<void(const Step&)>;
+
+// A recorded sequence, step by step, in a fresh session.
+PlayResult replay(std::vector<Step> steps, const StepLog& before_each = {});
+// `count` random steps of `seed` in a fresh session.
+PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each = {});
+// How many steps a seed plays.
+int steps_of_seed(uint64_t seed);
+
+// Where the regression cases live, and the shared test data.
+std::filesystem::path cases_dir();
+std::filesystem::path shared_testdata();
+
+// Drops steps while `still_fails` holds: halves first, then ever smaller runs, down to single
+// steps, until no step can go. `still_fails` is never asked about an empty sequence.
+std::vector<Step> shrink(std::vector<Step> steps, const std::function<bool(const std::vector<Step>&)>& still_fails);
+
+// The command-line modes (runner.cpp).
+int run_child_play(uint64_t seed, const QString& journal);
+int run_child_replay(const QString& file, const QString& resolved_out);
+int run_for(double seconds, uint64_t first_seed, const std::filesystem::path& out_dir, bool verbose);
+
+}  // namespace torvan::monkey

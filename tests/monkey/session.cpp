@@ -1,0 +1,851 @@
+// One run of the program under random user actions: the table of actions, how each is drawn
+// and played through the real controls, and the checks after it.
+//
+// A row of the table finds what the user could reach now (visible, enabled controls of the
+// visible windows), so a new window's buttons, boxes, grids and pictures are played as soon
+// as they exist. A new kind of control, or a command that is not a control, is a new row.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <cmath>
+#include <map>
+
+#include "guarded.h"
+#include "monkey.h"
+#include "number_text.h"
+#include "peak_files.h"
+#include "plot_picture.h"
+#include "profile_files.h"
+#include "routines.h"
+#include "services.h"
+#include "ui/harness.h"
+#include "working_data.h"
+
+namespace torvan::monkey {
+namespace fs = std::filesystem;
+namespace {
+
+// ---------------------------------------------------------------- controls by path
+
+bool is_popup(const QWidget* w) { return w->windowType() == Qt::Popup; }
+
+// The program's windows the user can reach now.
+std::vector<QWidget*> user_windows() {
+    std::vector<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !is_popup(w) && !w->objectName().isEmpty()) out.push_back(w);
+    std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) { return a->objectName() < b->objectName(); });
+    return out;
+}
+
+QWidget* window_named(const std::string& name) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!is_popup(w) && w->objectName().toStdString() == name) return w;
+    return nullptr;
+}
+
+// "Window:Name" for a control whose name is unique in its window, otherwise its parent's path
+// and "/Class#n", n counting the parent's children of that class.
+std::string path_of(QWidget* w) {
+    QWidget* top = w->window();
+    if (w == top) return top->objectName().toStdString();
+    if (!w->objectName().isEmpty() && top->findChildren<QWidget*>(w->objectName()).size() == 1)
+        return top->objectName().toStdString() + ":" + w->objectName().toStdString();
+    QWidget* parent = w->parentWidget();
+    int n = 0;
+    for (QObject* o : parent->children()) {
+        if (o == w) break;
+        if (o->isWidgetType() && std::string(o->metaObject()->className()) == w->metaObject()->className()) ++n;
+    }
+    return path_of(parent) + "/" + w->metaObject()->className() + "#" + std::to_string(n);
+}
+
+QWidget* find_path(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) {
+        QWidget* parent = find_path(path.substr(0, slash));
+        if (!parent) return nullptr;
+        const std::string seg = path.substr(slash + 1);
+        const std::size_t hash = seg.rfind('#');
+        if (hash == std::string::npos) return nullptr;
+        const std::string cls = seg.substr(0, hash);
+        int n = std::stoi(seg.substr(hash + 1));
+        for (QObject* o : parent->children())
+            if (o->isWidgetType() && o->metaObject()->className() == cls && n-- == 0) return static_cast<QWidget*>(o);
+        return nullptr;
+    }
+    const std::size_t colon = path.find(':');
+    QWidget* top = window_named(path.substr(0, colon));
+    if (!top || colon == std::string::npos) return top;
+    const auto found = top->findChildren<QWidget*>(QString::fromStdString(path.substr(colon + 1)));
+    return found.size() == 1 ? found.first() : nullptr;
+}
+
+// Qt's own helpers (the menu bar's overflow button) are no part of the program.
+bool reachable(const QWidget* w) {
+    return w && w->isVisible() && w->isEnabled() && w->window()->isVisible() && !w->objectName().startsWith("qt_menubar");
+}
+
+template <typename T>
+std::vector<T*> reachable_controls() {
+    std::vector<T*> out;
+    for (QWidget* top : user_windows())
+        for (QWidget* w : top->findChildren<QWidget*>())
+            if (auto* t = dynamic_cast<T*>(w); t && reachable(w)) out.push_back(t);
+    return out;
+}
+
+template <typename T>
+T* reachable_at(const std::string& path) {
+    auto* t = dynamic_cast<T*>(find_path(path));
+    return t && reachable(t) ? t : nullptr;
+}
+
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+// What a click into a window does first: the window comes to the front and is activated.
+void touch(QWidget* w) {
+    QWidget* win = w->window();
+    if (QApplication::activeWindow() == win) return;
+    win->activateWindow();
+    QApplication::setActiveWindow(win);
+    settle();
+}
+
+QMenu* open_popup() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+std::string popup_path(QMenu* m) {
+    QWidget* owner = m->parentWidget() ? m->parentWidget()->window() : nullptr;
+    return (owner ? owner->objectName().toStdString() : std::string()) + ":" + m->objectName().toStdString();
+}
+
+bool program_running() { return form1 && form1->isVisible(); }
+
+// ---------------------------------------------------------------- texts typed
+
+const std::map<std::string, std::vector<const char*>, std::less<>> kSoundTexts = {
+    {"edit1", {"4.1569", "3.749", "5.4309", "4", "3.2498", "5.75"}},
+    {"edit2", {"4.1569", "3.749", "7.97", "3.2498"}},
+    {"edit3", {"4.1569", "5.2066", "9.514", "4.96"}},
+    {"edit4", {"90", "55.3", "91.7"}},
+    {"edit5", {"90", "101.5", "104.9"}},
+    {"edit6", {"90", "120", "89.8"}},
+    {"edit7", {"1.5406", "1.54056", "1.5418", "0.7093"}},
+    {"Edit34", {"1.5406", "1.54056", "1.5418"}},
+    {"Edit30", {"10", "5", "20", "0", "2"}},
+    {"Edit31", {"80", "90", "60", "150", "179"}},
+    {"Edit26", {"0.1", "0.05", "0.3", "1", "0.01"}},
+    {"Edit29", {"0", "0.01", "-0.02"}},
+    {"hkl", {"1 0 0", "1 1 0", "1 1 1", "2 0 0", "2 1 1", "-1 1 0", "0 0 0"}},
+};
+
+const std::vector<std::string>& odd_texts() {
+    static const std::vector<std::string> t = {
+        "", "1e999", "-1e999", "nan", "inf", "-0", "0", "1,5", "1.5.5", " 2", "2 ", "+3", "1e308", "-1e308",
+        "1e-320", "99999999999999999999", std::string(300, '9'), std::string(1500, '7'), "abc", "\xEF\xBC\x91",
+        "\xD9\xA3", "\xC2\xBD", "0x10", "1e", "-", ".", "1 2 3 4", "\t5", "32767 32767 32767", "-32768 0 0",
+        "99999 0 0", "1 1", "1.5 0 0"};
+    return t;
+}
+
+std::string draw_text(Rng& r, const std::string& key) {
+    if (auto it = kSoundTexts.find(key); it != kSoundTexts.end() && r.chance(65)) return r.pick(it->second);
+    if (r.chance(15)) return std::to_string(r.between(-5, 200)) + (r.chance(50) ? "." + std::to_string(r.below(1000)) : "");
+    return r.pick(odd_texts());
+}
+
+// Typed as keys: ASCII through key codes, anything else as the text of a key event.
+void type_text(QWidget* w, const std::string& text) {
+    for (QChar ch : QString::fromStdString(text)) {
+        if (ch.unicode() >= 0x20 && ch.unicode() < 0x7F)
+            QTest::keyClick(w, static_cast<char>(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void select_all_and_type(QWidget* box, const std::string& text) {
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    if (text.empty())
+        QTest::keyClick(box, Qt::Key_Delete);
+    else
+        type_text(box, text);
+}
+
+const std::map<std::string, Qt::Key, std::less<>> kKeys = {
+    {"tab", Qt::Key_Tab},   {"backtab", Qt::Key_Backtab}, {"enter", Qt::Key_Return}, {"escape", Qt::Key_Escape},
+    {"up", Qt::Key_Up},     {"down", Qt::Key_Down},       {"space", Qt::Key_Space},  {"f1", Qt::Key_F1},
+    {"delete", Qt::Key_Delete}};
+
+void press_key(const std::string& name) {
+    const auto it = kKeys.find(name);
+    if (it == kKeys.end()) return;
+    QWidget* target = QApplication::focusWidget();
+    if (!target) target = QApplication::activeWindow();
+    if (!target) target = form1;
+    if (it->second == Qt::Key_Backtab)
+        QTest::keyClick(target, Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+        QTest::keyClick(target, it->second);
+}
+
+Qt::MouseButton button_of(const std::string& s) {
+    return s == "right" ? Qt::RightButton : s == "middle" ? Qt::MiddleButton : Qt::LeftButton;
+}
+
+int arg_int(const Step& s, std::size_t i) { return i < s.args.size() ? std::stoi(s.args[i]) : 0; }
+std::string arg(const Step& s, std::size_t i) { return i < s.args.size() ? s.args[i] : std::string(); }
+
+// ---------------------------------------------------------------- stand-ins for the loaders
+// Until the File menu opens peak and profile files, these put them into the working data
+// through the core's readers and refresh the windows as the loaders will; the "Lambda
+// missing" dialog's answer for a peak file without radiation is the step's anode row.
+
+void adopt_or_check(double own_lambda, double other_lambda, double range_min, double range_max, bool& stopped) {
+    stopped = false;
+    if (other_lambda == 0) {
+        work_values.work_lambda = own_lambda;
+        work_values.angle_min = work_values.full_angle_min = range_min;
+        work_values.angle_max = work_values.full_angle_max = range_max;
+        show_current_values();
+    } else if (std::fabs(other_lambda - own_lambda) > 0.01) {
+        services().error("The wavelength read in the file is different from the wavelength of the measured peaks");
+        stopped = true;
+    }
+}
+
+void load_profile_stand_in(const fs::path& file) {
+    profile.profile_file_name = file.string();
+    if (peaks.peak_count == 0)
+        work_values.work_lambda = work_values.angle_min = work_values.full_angle_min = work_values.angle_max =
+            work_values.full_angle_max = 0;
+    const std::string ext = file.extension().string();
+    if (ext == ".dat")
+        read_rietveld_profile();
+    else if (ext == ".cpi")
+        read_cpi_profile();
+    else if (ext == ".rd")
+        read_philips_profile();
+    else
+        read_bruker_profile();
+    if (profile.profile_lambda == 0) return;  // the dialog would ask; closed, the load stays unfinished
+    bool stopped = false;
+    adopt_or_check(profile.profile_lambda, peaks.peak_lambda, profile.profile_angle_min, profile.profile_angle_max,
+                   stopped);
+    if (stopped) return;
+    show_profile_info();
+    draw_diagram();
+}
+
+void load_peaks_stand_in(const fs::path& file, int anode) {
+    peaks.peak_lambda = peaks.peak_lambda1 = peaks.peak_lambda2 = 0;
+    peaks.peak_count = 0;
+    peaks.peak_angle_min = peaks.peak_angle_max = 0;
+    form1->ui.edit7->clear();
+    peaks.peak_file_name = file.string();
+    peaks.peak_file_kind = 2;
+    clear_selection_list();
+    clear_result_grid();
+    clear_start_grid();
+    selection.sel_count = 0;
+    // The dialog's choice: a row of the anode table, or "Other" with the wavelength 1.0.
+    if (anode >= 1 && anode <= 5) {
+        const TAnodeRow& row = anode_row(anode);
+        peaks.peak_anode = row.code;
+        peaks.peak_lambda1 = row.kalpha1;
+        peaks.peak_lambda2 = row.kalpha2;
+        peaks.peak_lambda = row.kalpha_mean;
+    } else {
+        peaks.peak_anode = "Xx";
+        peaks.peak_lambda = 1.0;
+    }
+    peaks.peak_ratio = 0.5;
+    reset_peak_grid();
+    fill_peak_grid();
+    fill_peak_list();
+    read_xfit_peaks();
+    bool stopped = false;
+    adopt_or_check(peaks.peak_lambda, profile.profile_lambda, peaks.peak_angle_min, peaks.peak_angle_max, stopped);
+    if (stopped) return;
+    form1->ui.edit7->setText(QString::fromStdString(format_fixed(work_values.work_lambda, 8, 5)));
+    if (work_values.angle_min < 0) work_values.angle_min = 0;
+    if (peaks.peak_count == 0) return;
+    reset_peak_grid();
+    fill_peak_grid();
+    fill_peak_list();
+    show_peak_info();
+    show_current_values();
+    draw_diagram();
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Row {
+    const char* name;
+    int weight;
+    std::function<bool()> enabled;
+    std::function<Step(Rng&)> draw;     // only when enabled
+    std::function<bool(Step&)> play;    // false: the step no longer applies
+};
+
+bool no_popup() { return program_running() && !open_popup(); }
+
+std::vector<QAction*> menu_commands() {
+    std::vector<QAction*> out;
+    std::function<void(QMenu*)> walk = [&](QMenu* m) {
+        for (QAction* a : m->actions()) {
+            if (a->menu())
+                walk(a->menu());
+            else if (!a->isSeparator() && a->isEnabled() && a->isVisible() && !a->objectName().isEmpty())
+                out.push_back(a);
+        }
+    };
+    for (QWidget* top : user_windows())
+        if (auto* mw = qobject_cast<QMainWindow*>(top))
+            for (QAction* a : mw->menuBar()->actions())
+                if (a->menu()) walk(a->menu());
+    return out;
+}
+
+// The commands that end the program come up seldom, so that sequences run long.
+bool ends_program(const QAction* a) { return a->objectName() == "Exit1" || a->objectName() == "Quitter1"; }
+
+std::vector<Row> make_rows(const fs::path& dir) {
+    std::vector<Row> rows;
+
+    rows.push_back({"menu", 10, [] { return no_popup() && !menu_commands().empty(); },
+                    [](Rng& r) {
+                        auto all = menu_commands();
+                        QAction* a = r.pick(all);
+                        if (ends_program(a) && !r.chance(5)) a = r.pick(all);
+                        if (ends_program(a) && !r.chance(5)) a = r.pick(all);
+                        return Step{"menu", {a->objectName().toStdString()}, {}, {}};
+                    },
+                    [](Step& s) {
+                        for (QAction* a : menu_commands())
+                            if (a->objectName().toStdString() == arg(s, 0)) {
+                                touch(form1);
+                                a->trigger();
+                                return true;
+                            }
+                        return false;
+                    }});
+
+    rows.push_back({"popup", 40, [] { return open_popup() != nullptr; },
+                    [](Rng& r) {
+                        QMenu* m = open_popup();
+                        std::vector<QAction*> items;
+                        for (QAction* a : m->actions())
+                            if (!a->isSeparator() && !a->objectName().isEmpty()) items.push_back(a);
+                        if (items.empty()) return Step{"dismiss", {}, {}, {}};
+                        return Step{"popup", {popup_path(m), r.pick(items)->objectName().toStdString()}, {}, {}};
+                    },
+                    [](Step& s) {
+                        QMenu* m = open_popup();
+                        if (!m || popup_path(m) != arg(s, 0)) return false;
+                        QAction* a = m->findChild<QAction*>(QString::fromStdString(arg(s, 1)));
+                        if (!a) return false;
+                        m->close();  // as a click on an item does, disabled ones included
+                        if (a->isEnabled()) a->trigger();
+                        return true;
+                    }});
+
+    rows.push_back({"dismiss", 8, [] { return open_popup() != nullptr; },
+                    [](Rng&) { return Step{"dismiss", {}, {}, {}}; },
+                    [](Step&) {
+                        QMenu* m = open_popup();
+                        if (!m) return false;
+                        m->close();
+                        return true;
+                    }});
+
+    rows.push_back({"click", 24, [] { return no_popup() && !reachable_controls<QAbstractButton>().empty(); },
+                    [](Rng& r) {
+                        return Step{"click", {path_of(r.pick(reachable_controls<QAbstractButton>()))}, {}, {}};
+                    },
+                    [](Step& s) {
+                        auto* b = reachable_at<QAbstractButton>(arg(s, 0));
+                        if (!b || !no_popup()) return false;
+                        touch(b);
+                        if (!reachable(b)) return true;  // its window's activation hid it
+                        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+                        return true;
+                    }});
+
+    auto boxes = [] {
+        std::vector<QLineEdit*> out;
+        for (QLineEdit* e : reachable_controls<QLineEdit>())
+            if (!e->isReadOnly() && !dynamic_cast<QAbstractItemView*>(e->parentWidget() ? e->parentWidget()->parentWidget() : nullptr))
+                out.push_back(e);
+        return out;
+    };
+    rows.push_back({"type", 26, [=] { return no_popup() && !boxes().empty(); },
+                    [=](Rng& r) {
+                        QLineEdit* e = r.pick(boxes());
+                        static const std::vector<std::string> ends = {"tab", "tab", "tab", "backtab", "enter", "stay"};
+                        return Step{"type", {path_of(e), draw_text(r, e->objectName().toStdString()), r.pick(ends)}, {}, {}};
+                    },
+                    [](Step& s) {
+                        auto* e = reachable_at<QLineEdit>(arg(s, 0));
+                        if (!e || e->isReadOnly() || !no_popup()) return false;
+                        touch(e);
+                        if (!reachable(e)) return true;  // its window's activation hid it
+                        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+                        if (!reachable(e)) return true;  // the click's own handler hid it
+                        select_all_and_type(e, arg(s, 1));
+                        if (arg(s, 2) != "stay") press_key(arg(s, 2));
+                        return true;
+                    }});
+
+    // A click into a read-only box: focus handlers run on it too.
+    rows.push_back({"focus", 4, [] { return no_popup() && !reachable_controls<QLineEdit>().empty(); },
+                    [](Rng& r) { return Step{"focus", {path_of(r.pick(reachable_controls<QLineEdit>()))}, {}, {}}; },
+                    [](Step& s) {
+                        auto* e = reachable_at<QLineEdit>(arg(s, 0));
+                        if (!e || !no_popup()) return false;
+                        touch(e);
+                        if (!reachable(e)) return true;  // its window's activation hid it
+                        QTest::mouseClick(e, Qt::LeftButton, {}, e->rect().center());
+                        return true;
+                    }});
+
+    auto editable_cells = [] {
+        std::vector<std::pair<QTableWidget*, QTableWidgetItem*>> out;
+        for (QTableWidget* t : reachable_controls<QTableWidget>()) {
+            if (!(t->editTriggers() & (QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked))) continue;
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (int c = 0; c < t->columnCount(); ++c)
+                    if (QTableWidgetItem* it = t->item(r, c); it && (it->flags() & Qt::ItemIsEditable)) out.emplace_back(t, it);
+        }
+        return out;
+    };
+    rows.push_back({"cell", 10, [=] { return no_popup() && !editable_cells().empty(); },
+                    [=](Rng& r) {
+                        const auto [t, it] = r.pick(editable_cells());
+                        return Step{"cell",
+                                    {path_of(t), std::to_string(it->row()), std::to_string(it->column()),
+                                     draw_text(r, "hkl"), r.chance(80) ? "enter" : "escape"},
+                                    {},
+                                    {}};
+                    },
+                    [](Step& s) {
+                        auto* t = reachable_at<QTableWidget>(arg(s, 0));
+                        if (!t || !no_popup()) return false;
+                        touch(t);  // first: the window's activation may refill the grid
+                        QTableWidgetItem* it = t->item(arg_int(s, 1), arg_int(s, 2));
+                        if (!reachable(t) || !it || !(it->flags() & Qt::ItemIsEditable)) return true;
+                        t->scrollToItem(it);
+                        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(it).center());
+                        if (t->editTriggers() & QAbstractItemView::EditKeyPressed)
+                            QTest::keyClick(t, Qt::Key_F2);
+                        else
+                            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(it).center());
+                        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+                        if (!editor || !t->isAncestorOf(editor)) return true;
+                        select_all_and_type(editor, arg(s, 3));
+                        QTest::keyClick(editor, arg(s, 4) == "escape" ? Qt::Key_Escape : Qt::Key_Return);
+                        return true;
+                    }});
+
+    rows.push_back({"grid", 4, [] { return no_popup() && !reachable_controls<QTableWidget>().empty(); },
+                    [](Rng& r) {
+                        QTableWidget* t = r.pick(reachable_controls<QTableWidget>());
+                        return Step{"grid",
+                                    {path_of(t), std::to_string(r.below(std::max(1, t->rowCount()))),
+                                     std::to_string(r.below(std::max(1, t->columnCount())))},
+                                    {},
+                                    {}};
+                    },
+                    [](Step& s) {
+                        auto* t = reachable_at<QTableWidget>(arg(s, 0));
+                        if (!t || !no_popup()) return false;
+                        touch(t);
+                        const QModelIndex i = t->model()->index(arg_int(s, 1), arg_int(s, 2));
+                        if (!reachable(t) || !i.isValid()) return true;
+                        t->scrollTo(i);
+                        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
+                        return true;
+                    }});
+
+    auto lists = [] {
+        std::vector<QListWidget*> out;
+        for (QListWidget* l : reachable_controls<QListWidget>())
+            if (l->count() > 0) out.push_back(l);
+        return out;
+    };
+    rows.push_back({"item", 12, [=] { return no_popup() && !lists().empty(); },
+                    [=](Rng& r) {
+                        QListWidget* l = r.pick(lists());
+                        return Step{"item", {path_of(l), std::to_string(r.below(l->count()))}, {}, {}};
+                    },
+                    [](Step& s) {
+                        auto* l = reachable_at<QListWidget>(arg(s, 0));
+                        if (!l || !no_popup()) return false;
+                        touch(l);  // first: the window's activation may refill the list
+                        QListWidgetItem* it = l->item(arg_int(s, 1));
+                        if (!reachable(l) || !it) return true;
+                        l->scrollToItem(it);
+                        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+                        return true;
+                    }});
+
+    rows.push_back({"key", 5, no_popup,
+                    [](Rng& r) {
+                        std::vector<std::string> names;
+                        for (const auto& [n, k] : kKeys) names.push_back(n);
+                        return Step{"key", {r.pick(names)}, {}, {}};
+                    },
+                    [](Step& s) {
+                        if (!no_popup() || !kKeys.contains(arg(s, 0))) return false;
+                        press_key(arg(s, 0));
+                        return true;
+                    }});
+
+    auto pictures = [] { return reachable_controls<PlotPicture>(); };
+    rows.push_back({"mouse", 14, [=] { return no_popup() && !pictures().empty(); },
+                    [=](Rng& r) {
+                        PlotPicture* p = r.pick(pictures());
+                        const int w = p->width(), h = p->height();
+                        const int x1 = r.chance(90) ? r.below(std::max(1, w)) : r.between(-20, w + 20);
+                        const int y1 = r.chance(90) ? r.below(std::max(1, h)) : r.between(-20, h + 20);
+                        int x2 = x1, y2 = y1;
+                        const int kind = r.below(10);
+                        if (kind < 4) {  // a click, with the hand's jitter
+                            x2 = x1 + r.between(-4, 4);
+                            y2 = y1 + r.between(-3, 3);
+                        } else if (kind < 5) {  // no width
+                            y2 = r.between(-20, h + 20);
+                        } else {  // a drag, ending anywhere, off the picture too
+                            x2 = r.between(-40, w + 40);
+                            y2 = r.between(-40, h + 40);
+                        }
+                        static const std::vector<std::string> buttons = {"left", "left", "left", "right", "middle"};
+                        return Step{"mouse",
+                                    {path_of(p), r.pick(buttons), std::to_string(x1), std::to_string(y1),
+                                     std::to_string(x2), std::to_string(y2)},
+                                    {},
+                                    {}};
+                    },
+                    [](Step& s) {
+                        auto* p = reachable_at<PlotPicture>(arg(s, 0));
+                        if (!p || !no_popup()) return false;
+                        touch(p);
+                        if (!reachable(p)) return true;  // its window's activation hid it
+                        const Qt::MouseButton b = button_of(arg(s, 1));
+                        const QPoint from(arg_int(s, 2), arg_int(s, 3)), to(arg_int(s, 4), arg_int(s, 5));
+                        QTest::mousePress(p, b, {}, from);
+                        QTest::mouseMove(p, (from + to) / 2);
+                        QTest::mouseMove(p, to);
+                        QTest::mouseRelease(p, b, {}, to);
+                        return true;
+                    }});
+
+    rows.push_back({"hover", 3, [=] { return no_popup() && !pictures().empty(); },
+                    [=](Rng& r) {
+                        PlotPicture* p = r.pick(pictures());
+                        QWidget* target = r.chance(70) ? static_cast<QWidget*>(p) : p->window();
+                        return Step{"hover",
+                                    {path_of(target), std::to_string(r.between(-5, target->width() + 5)),
+                                     std::to_string(r.between(-5, target->height() + 5))},
+                                    {},
+                                    {}};
+                    },
+                    [](Step& s) {
+                        QWidget* w = find_path(arg(s, 0));
+                        if (!reachable(w) || !no_popup()) return false;
+                        QTest::mouseMove(w, QPoint(arg_int(s, 1), arg_int(s, 2)));
+                        return true;
+                    }});
+
+    rows.push_back({"tab", 10, [] { return no_popup() && !reachable_controls<QTabWidget>().empty(); },
+                    [](Rng& r) {
+                        QTabWidget* t = r.pick(reachable_controls<QTabWidget>());
+                        return Step{"tab", {path_of(t), std::to_string(r.below(t->count()))}, {}, {}};
+                    },
+                    [](Step& s) {
+                        auto* t = reachable_at<QTabWidget>(arg(s, 0));
+                        if (!t || !no_popup() || arg_int(s, 1) >= t->count()) return false;
+                        touch(t);
+                        if (!reachable(t) || arg_int(s, 1) >= t->count()) return true;
+                        QTest::mouseClick(t->tabBar(), Qt::LeftButton, {}, t->tabBar()->tabRect(arg_int(s, 1)).center());
+                        return true;
+                    }});
+
+    rows.push_back({"activate", 4, [] { return no_popup() && user_windows().size() > 1; },
+                    [](Rng& r) { return Step{"activate", {r.pick(user_windows())->objectName().toStdString()}, {}, {}}; },
+                    [](Step& s) {
+                        QWidget* w = window_named(arg(s, 0));
+                        if (!w || !w->isVisible() || !no_popup()) return false;
+                        touch(w);
+                        return true;
+                    }});
+
+    rows.push_back({"close", 2, no_popup,
+                    [](Rng& r) {
+                        auto all = user_windows();
+                        QWidget* w = r.pick(all);
+                        for (int i = 0; i < 3 && w == form1; ++i) w = r.pick(all);  // the program's end, seldom
+                        return Step{"close", {w->objectName().toStdString()}, {}, {}};
+                    },
+                    [](Step& s) {
+                        QWidget* w = window_named(arg(s, 0));
+                        if (!w || !w->isVisible() || !no_popup()) return false;
+                        w->close();
+                        return true;
+                    }});
+
+    rows.push_back({"resize", 2, no_popup,
+                    [](Rng& r) {
+                        QWidget* w = r.pick(user_windows());
+                        const bool tiny = r.chance(40);
+                        return Step{"resize",
+                                    {w->objectName().toStdString(), std::to_string(tiny ? r.between(0, 60) : r.between(200, 1600)),
+                                     std::to_string(tiny ? r.between(0, 90) : r.between(150, 1000))},
+                                    {},
+                                    {}};
+                    },
+                    [](Step& s) {
+                        QWidget* w = window_named(arg(s, 0));
+                        if (!w || !w->isVisible() || !no_popup()) return false;
+                        w->resize(arg_int(s, 1), arg_int(s, 2));
+                        return true;
+                    }});
+
+    rows.push_back({"load-profile", 4, no_popup,
+                    [](Rng& r) { return Step{"load-profile", {draw_profile_file(r)}, {}, {}}; },
+                    [dir](Step& s) {
+                        if (!no_popup()) return false;
+                        const fs::path file = materialise(arg(s, 0), dir);
+                        guarded([&] { load_profile_stand_in(file); });
+                        return true;
+                    }});
+
+    rows.push_back({"load-peaks", 4, no_popup,
+                    [](Rng& r) { return Step{"load-peaks", {draw_peak_file(r), std::to_string(r.chance(85) ? 2 : r.below(6))}, {}, {}}; },
+                    [dir](Step& s) {
+                        if (!no_popup()) return false;
+                        const fs::path file = materialise(arg(s, 0), dir);
+                        guarded([&] { load_peaks_stand_in(file, arg_int(s, 1)); });
+                        return true;
+                    }});
+    return rows;
+}
+
+// Error boxes that only a fault shows: a list indexed past its end, a number that is no
+// number on its way to a box.
+std::optional<std::string> fault_in_error_box(const QString& text) {
+    if (text.contains("outside 1..")) return "error box: list index out of range";
+    if (text == "Invalid floating point operation") return "error box: non-finite number shown";
+    return std::nullopt;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the session
+
+class MonkeyServices final : public Services {
+public:
+    explicit MonkeyServices(fs::path dir) : dir_(std::move(dir)) {}
+    Step* current = nullptr;
+    bool dialog_used = false, question_used = false;
+    QStringList errors;
+
+    void error(const QString& t) override { errors << t; }
+    void info(const QString&) override {}
+    Answer ask(const QString&) override {
+        question_used = true;
+        if (!current) return Answer::cancel;
+        return current->ask == "yes" ? Answer::yes : current->ask == "no" ? Answer::no : Answer::cancel;
+    }
+    bool open_file(FileDialog& d) override { return dialog(d, false); }
+    bool save_file(FileDialog& d) override { return dialog(d, true); }
+    void open_report(const QString&) override {}
+    void help(const QString&, int) override {}
+
+private:
+    bool dialog(FileDialog& d, bool save) {
+        dialog_used = true;
+        if (!current || current->file.empty() || current->file == "cancel") return false;
+        if (current->file.starts_with("any:")) {
+            Rng r(std::stoull(current->file.substr(4)));
+            current->file = draw_dialog_file(r, d.filter, save);
+        }
+        d.file_name = QString::fromStdString(materialise(current->file, dir_).string());
+        return true;
+    }
+    fs::path dir_;
+};
+
+struct Session::Impl {
+    uitest::World world;
+    MonkeyServices svc{world.dir()};
+    std::vector<Row> rows;
+    std::vector<Failure> during;  // found while a step ran
+    QTimer watchdog;
+};
+
+Session::Session() : d_(new Impl) {
+    const fs::path groups = fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups";
+    for (const auto& e : fs::directory_iterator(groups)) fs::copy_file(e.path(), d_->world.dir() / e.path().filename());
+    set_services(&d_->svc);
+    d_->world.start();
+    form1->show();
+    touch(form1);
+    d_->rows = make_rows(d_->world.dir());
+    // A step that never returns sits in a modal loop: say so, and end that loop.
+    d_->watchdog.setSingleShot(true);
+    d_->watchdog.setInterval(5000);
+    QObject::connect(&d_->watchdog, &QTimer::timeout, [this] {
+        if (QWidget* m = QApplication::activeModalWidget()) {
+            d_->during.push_back({"modal loop", std::string("a modal ") + m->metaObject()->className() + " blocked the step"});
+            if (auto* dlg = qobject_cast<QDialog*>(m))
+                dlg->reject();
+            else
+                m->close();
+        } else if (QWidget* p = QApplication::activePopupWidget()) {
+            d_->during.push_back({"modal loop", std::string("a ") + p->metaObject()->className() + " ran its own loop"});
+            p->close();
+        }
+    });
+}
+
+Session::~Session() {
+    set_services(&d_->world.svc);
+    delete d_;
+}
+
+std::optional<Step> Session::draw(Rng& rng) {
+    if (!program_running()) return std::nullopt;
+    int total = 0;
+    std::vector<const Row*> enabled;
+    for (const Row& r : d_->rows)
+        if (r.enabled()) {
+            enabled.push_back(&r);
+            total += r.weight;
+        }
+    if (enabled.empty()) return std::nullopt;
+    int x = rng.below(total);
+    const Row* row = enabled.back();
+    for (const Row* r : enabled) {
+        if (x < r->weight) {
+            row = r;
+            break;
+        }
+        x -= r->weight;
+    }
+    Step s = row->draw(rng);
+    s.file = rng.chance(85) ? "any:" + std::to_string(rng.below(1000000)) : std::string("cancel");
+    static const std::vector<std::string> answers = {"yes", "yes", "no", "cancel"};
+    s.ask = rng.pick(answers);
+    return s;
+}
+
+bool Session::play(Step& step) {
+    if (!program_running()) return false;
+    const Row* row = nullptr;
+    for (const Row& r : d_->rows)
+        if (step.action == r.name) row = &r;
+    if (!row) throw std::runtime_error("no action " + step.action);
+    d_->svc.current = &step;
+    d_->svc.dialog_used = d_->svc.question_used = false;
+    d_->watchdog.start();
+    bool applied = false;
+    try {
+        applied = row->play(step);
+        settle();
+    } catch (...) {
+        d_->watchdog.stop();
+        d_->svc.current = nullptr;
+        throw;
+    }
+    d_->watchdog.stop();
+    d_->svc.current = nullptr;
+    // Only what the step used stays in its record.
+    if (!d_->svc.dialog_used) step.file.clear();
+    if (!d_->svc.question_used) step.ask.clear();
+    return applied;
+}
+
+std::optional<Failure> Session::check() {
+    if (!d_->during.empty()) {
+        Failure f = d_->during.front();
+        d_->during.clear();
+        return f;
+    }
+    if (QWidget* m = QApplication::activeModalWidget())
+        return Failure{"modal loop", std::string("a modal ") + m->metaObject()->className() + " is open"};
+    for (const QString& e : d_->svc.errors)
+        if (auto sig = fault_in_error_box(e)) return Failure{*sig, e.toStdString()};
+    d_->svc.errors.clear();
+    auto broken = check_working_data();
+    if (!broken.empty()) return broken.front();
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- sequences
+
+namespace {
+
+void note_depth(PlayResult& r) {
+    r.with_peaks += peaks.peak_count > 0;
+    r.with_reflections += calc_refl.calc_count > 0;
+    r.with_pairs += selection.sel_count > 0;
+    r.with_refined_cell += refine_state.refined_ok;
+}
+
+}  // namespace
+
+int steps_of_seed(uint64_t seed) { return Rng(seed * 31 + 7).between(20, 150); }
+
+PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
+    PlayResult result;
+    Session s;
+    for (Step& step : steps) {
+        if (before_each) before_each(step);
+        const bool applied = s.play(step);
+        result.steps.push_back(step);
+        if (!applied) continue;
+        ++result.played;
+        note_depth(result);
+        if ((result.failure = s.check())) return result;
+    }
+    return result;
+}
+
+PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each) {
+    PlayResult result;
+    Session s;
+    Rng rng(seed);
+    for (int i = 0; i < count; ++i) {
+        std::optional<Step> step = s.draw(rng);
+        if (!step) break;
+        if (before_each) before_each(*step);
+        const bool applied = s.play(*step);
+        result.steps.push_back(*step);
+        if (!applied) continue;
+        ++result.played;
+        note_depth(result);
+        if ((result.failure = s.check())) return result;
+    }
+    return result;
+}
+
+fs::path cases_dir() { return fs::path(TORVAN_SOURCE_DIR) / "tests/fixtures/monkey"; }
+
+}  // namespace torvan::monkey
