@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 
 #include "cell_files.h"
@@ -102,7 +103,9 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
         if (text.empty()) return PageRead::stopped_at_empty;
         fix_number_text(text);
         double v = 0;
-        if (convert_real(text, v) != 0) {
+        // A theta angle is doubled below: one too large for that is refused as unreadable.
+        const bool angle = i >= 7;
+        if (convert_real(text, v) != 0 || (theta && angle && !std::isfinite(2 * v))) {
             show_error(std::string(messages[i]));
             return PageRead::bad_number;
         }

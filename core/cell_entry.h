@@ -46,7 +46,8 @@ struct CellPageEntries {
 enum class PageRead {
     complete,          // every box read; the range widened
     stopped_at_empty,  // an empty box: the boxes before it were taken, silently
-    bad_number,        // a box did not convert: its message was shown, its value kept
+    bad_number,        // a box did not convert (or a theta angle too large to double): its
+                       // message was shown, its value kept
 };
 // Takes the system and the space group, then the boxes in order into the cell, the
 // wavelength and the range (theta boxes stored as 2-theta); a complete reading widens

@@ -1,7 +1,9 @@
 #include "focus_filter.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFocusEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include "guarded.h"
@@ -9,9 +11,42 @@
 namespace torvan {
 namespace {
 
-bool by_user(Qt::FocusReason r) {
-    return r == Qt::MouseFocusReason || r == Qt::TabFocusReason || r == Qt::BacktabFocusReason ||
-           r == Qt::ShortcutFocusReason;
+// The widget that lost the focus last. Qt moves the focus on with the Tab reason when it hides
+// the widget that had it (a page of the main window changing, a panel closing), which is no
+// move of the user's: a user cannot Tab out of a hidden widget.
+class FocusOutWatcher final : public QObject {
+public:
+    QPointer<QWidget> last;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FocusOut && watched->isWidgetType()) last = static_cast<QWidget*>(watched);
+        return false;
+    }
+};
+
+const FocusOutWatcher& focus_out_watcher() {
+    static QPointer<FocusOutWatcher> watcher;
+    if (!watcher) {
+        watcher = new FocusOutWatcher;
+        watcher->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(watcher);
+    }
+    return *watcher;
+}
+
+bool by_user(const QFocusEvent* e) {
+    switch (e->reason()) {
+    case Qt::MouseFocusReason:
+    case Qt::ShortcutFocusReason:
+        return true;
+    case Qt::TabFocusReason:
+    case Qt::BacktabFocusReason:
+        // Leaving a widget, the widget itself is what is being hidden; entering one, the widget
+        // left before it is.
+        if (e->type() == QEvent::FocusOut) return true;
+        return !focus_out_watcher().last || focus_out_watcher().last->isVisible();
+    default:
+        return false;
+    }
 }
 
 class FocusReasonFilter final : public QObject {
@@ -19,7 +54,7 @@ public:
     FocusReasonFilter(QEvent::Type type, std::function<void()> handler, QObject* parent)
         : QObject(parent), type_(type), handler_(std::move(handler)) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_ && by_user(static_cast<QFocusEvent*>(event)->reason())) guarded(handler_);
+        if (event->type() == type_ && by_user(static_cast<QFocusEvent*>(event))) guarded(handler_);
         return false;
     }
 
@@ -31,6 +66,7 @@ private:
 }  // namespace
 
 void on_user_focus_enter(QWidget* widget, std::function<void()> handler) {
+    focus_out_watcher();
     widget->installEventFilter(new FocusReasonFilter(QEvent::FocusIn, std::move(handler), widget));
 }
 

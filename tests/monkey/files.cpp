@@ -35,7 +35,7 @@ std::string fixed(double v, int decimals) { return format_fixed(v, 1, decimals);
 // A value of a cell box: sound most of the time, otherwise at or past a limit.
 std::string cell_number(Rng& r, double sound) {
     static const std::array<const char*, 9> odd = {"0", "-4", "1e999", "nan", "1,5", "abc", "", "1e-300", "99999999"};
-    return r.chance(80) ? fixed(sound, 4) : std::string(r.pick(odd));
+    return r.chance(95) ? fixed(sound, 4) : std::string(r.pick(odd));
 }
 
 struct CellPick {
@@ -54,12 +54,13 @@ CellPick draw_cell(Rng& r) {
         {"ORTH", "P n m a", 5.75, 7.97, 4.96, 90, 90, 90},
         {"HEXA", "P 63 m c", 3.2498, 3.2498, 5.2066, 90, 90, 120},  // zincite
         {"RHOM", "R -3 c", 5.128, 5.128, 5.128, 55.3, 55.3, 55.3},
-        {"MONO", "P 1 21/c 1", 7.5, 9.1, 6.2, 90, 101.5, 90},
+        {"MONO", "P 21/c", 7.5, 9.1, 6.2, 90, 101.5, 90},
         {"TRIC", "P 1", 5.16, 8.94, 7.39, 91.7, 104.9, 89.8},  // kaolinite
         {"XXXX", "P 1", 5, 5, 5, 90, 90, 90},
         {"", "", 1, 1, 1, 1, 1, 1},
     }};
-    CellPick c = r.pick(cells);
+    // LaB6 most often: the peak files below and the LaB6 profile pair with it.
+    CellPick c = r.chance(40) ? cells[0] : r.pick(cells);
     if (r.chance(10)) c.group = r.chance(50) ? "Q 9 9" : "P  M -3 M ";
     return c;
 }
@@ -74,9 +75,9 @@ std::string cry_text(Rng& r) {
     const CellPick c = draw_cell(r);
     std::string numbers;
     for (double v : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma}) numbers += ' ' + cell_number(r, v);
-    if (r.chance(5)) numbers = numbers.substr(0, numbers.size() / 2);  // fewer than six numbers
+    if (r.chance(3)) numbers = numbers.substr(0, numbers.size() / 2);  // fewer than six numbers
     std::vector<std::string> lines = {r.chance(10) ? std::string(300, 'T') : "monkey cell", c.system, c.group, numbers};
-    if (r.chance(5)) lines.resize(static_cast<std::size_t>(r.below(4)));  // cut short
+    if (r.chance(3)) lines.resize(static_cast<std::size_t>(r.below(4)));  // cut short
     return crlf(lines);
 }
 
@@ -94,7 +95,7 @@ std::string ics_text(Rng& r) {
 // a cubic cell in Cu K-alpha, so that they pair with the cells above; some are shifted a
 // little, some lines hold no number, and a few files hold more peaks than a list can.
 std::string xfit_text(Rng& r) {
-    const double a = r.pick(std::array<double, 4>{4.1569, 3.7490, 4.0, 5.4309});
+    const double a = r.chance(50) ? 4.1569 : r.pick(std::array<double, 4>{4.1569, 3.7490, 4.0, 5.4309});
     std::vector<double> angles;
     for (int h = 1; h <= 6; ++h)
         for (int k = 0; k <= h; ++k)
@@ -102,13 +103,14 @@ std::string xfit_text(Rng& r) {
                 const double s = 1.5406 * std::sqrt(double(h * h + k * k + l * l)) / (2 * a);
                 if (s < 1) angles.push_back(2 * std::asin(s) * 57.2957795 + (r.chance(20) ? r.between(-30, 30) * 0.01 : 0));
             }
-    int n = r.between(0, static_cast<int>(angles.size()));
+    int n = r.chance(70) ? static_cast<int>(angles.size()) : r.between(0, static_cast<int>(angles.size()));
     if (r.chance(5)) n = 501;
     std::vector<std::string> lines = {"  Peak  Code    d-spacing   Th2      FWHM   "};
+    const bool hostile = r.chance(20);
     for (int i = 0; i < n; ++i) {
         const double angle = i < static_cast<int>(angles.size()) ? angles[static_cast<std::size_t>(i)] : 10 + 0.3 * i;
         std::string text = fixed(angle, 3);
-        if (r.chance(3)) text = r.pick(std::array<const char*, 5>{"1e999", "nan", "-5", "200", "1,5"});
+        if (hostile && r.chance(10)) text = r.pick(std::array<const char*, 5>{"1e999", "nan", "-5", "200", "1,5"});
         lines.push_back("  1  K1   12.345  0.0123   3.5512   0.2211" + text + "   0.05  77");
     }
     return crlf(lines);
@@ -227,7 +229,7 @@ std::string draw_dialog_file(Rng& r, const QString& filter, bool save) {
         default: return "save:out-" + std::to_string(r.below(3)) + "." + ext;
         }
     }
-    switch (r.below(10)) {
+    switch (r.below(20)) {
     case 0: return "missing." + ext;
     case 1: return "empty." + ext;
     case 2: return "dir";

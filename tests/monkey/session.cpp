@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
+#include <iostream>
 #include <map>
 
 #include "guarded.h"
@@ -296,6 +297,10 @@ void load_peaks_stand_in(const fs::path& file, int anode) {
 
 // ---------------------------------------------------------------- the table
 
+struct Expectation {
+    std::string signature, detail;
+};
+
 struct Row {
     const char* name;
     int weight;
@@ -323,18 +328,40 @@ std::vector<QAction*> menu_commands() {
     return out;
 }
 
-// The commands that end the program come up seldom, so that sequences run long.
-bool ends_program(const QAction* a) { return a->objectName() == "Exit1" || a->objectName() == "Quitter1"; }
+// How often a command or button comes up against the others (1 when not named): the ones
+// that lead deeper into the work (a cell, the reflections, the pairs, a refinement) more
+// often, those that end the program seldom, so that sequences go deep and run long.
+const std::map<std::string, int, std::less<>> kFavoured = {
+    {"TORVANFilecry1", 8},         {"CSIformt1", 3},  {"Tform1:BitBtn2", 4}, {"Tform1:Color95Button9", 6},
+    {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Exit1", 0}, {"Quitter1", 0}};
+
+std::string favour_key(const QAction* a) { return a->objectName().toStdString(); }
+std::string favour_key(QWidget* w) { return path_of(w); }
+
+template <typename T>
+T* pick_favoured(Rng& r, const std::vector<T*>& all) {
+    auto weight = [](T* o) {
+        const auto it = kFavoured.find(favour_key(o));
+        return it == kFavoured.end() ? 4 : 4 * it->second;
+    };
+    int total = 0;
+    for (T* o : all) total += weight(o);
+    // Now and then even a command of weight 0 comes up: the program's end is a path too.
+    if (total == 0 || r.chance(1)) return r.pick(all);
+    int x = r.below(total);
+    for (T* o : all) {
+        if (x < weight(o)) return o;
+        x -= weight(o);
+    }
+    return all.back();
+}
 
 std::vector<Row> make_rows(const fs::path& dir) {
     std::vector<Row> rows;
 
     rows.push_back({"menu", 10, [] { return no_popup() && !menu_commands().empty(); },
                     [](Rng& r) {
-                        auto all = menu_commands();
-                        QAction* a = r.pick(all);
-                        if (ends_program(a) && !r.chance(5)) a = r.pick(all);
-                        if (ends_program(a) && !r.chance(5)) a = r.pick(all);
+                        QAction* a = pick_favoured<QAction>(r, menu_commands());
                         return Step{"menu", {a->objectName().toStdString()}, {}, {}};
                     },
                     [](Step& s) {
@@ -377,7 +404,7 @@ std::vector<Row> make_rows(const fs::path& dir) {
 
     rows.push_back({"click", 24, [] { return no_popup() && !reachable_controls<QAbstractButton>().empty(); },
                     [](Rng& r) {
-                        return Step{"click", {path_of(r.pick(reachable_controls<QAbstractButton>()))}, {}, {}};
+                        return Step{"click", {path_of(pick_favoured<QAbstractButton>(r, reachable_controls<QAbstractButton>()))}, {}, {}};
                     },
                     [](Step& s) {
                         auto* b = reachable_at<QAbstractButton>(arg(s, 0));
@@ -395,7 +422,7 @@ std::vector<Row> make_rows(const fs::path& dir) {
                 out.push_back(e);
         return out;
     };
-    rows.push_back({"type", 26, [=] { return no_popup() && !boxes().empty(); },
+    rows.push_back({"type", 18, [=] { return no_popup() && !boxes().empty(); },
                     [=](Rng& r) {
                         QLineEdit* e = r.pick(boxes());
                         static const std::vector<std::string> ends = {"tab", "tab", "tab", "backtab", "enter", "stay"};
@@ -627,7 +654,7 @@ std::vector<Row> make_rows(const fs::path& dir) {
                         return true;
                     }});
 
-    rows.push_back({"load-profile", 4, no_popup,
+    rows.push_back({"load-profile", 5, no_popup,
                     [](Rng& r) { return Step{"load-profile", {draw_profile_file(r)}, {}, {}}; },
                     [dir](Step& s) {
                         if (!no_popup()) return false;
@@ -636,12 +663,29 @@ std::vector<Row> make_rows(const fs::path& dir) {
                         return true;
                     }});
 
-    rows.push_back({"load-peaks", 4, no_popup,
+    rows.push_back({"load-peaks", 8, no_popup,
                     [](Rng& r) { return Step{"load-peaks", {draw_peak_file(r), std::to_string(r.chance(85) ? 2 : r.below(6))}, {}, {}}; },
                     [dir](Step& s) {
                         if (!no_popup()) return false;
                         const fs::path file = materialise(arg(s, 0), dir);
                         guarded([&] { load_peaks_stand_in(file, arg_int(s, 1)); });
+                        return true;
+                    }});
+    // Never drawn: a kept case states with it what the data must still hold at that point
+    // ("expect reflections 1": at least one calculated reflection), for faults that lose data
+    // without breaking a rule.
+    rows.push_back({"expect", 0, [] { return false; }, [](Rng&) { return Step{}; },
+                    [](Step& s) {
+                        const std::map<std::string, long, std::less<>> counts = {
+                            {"peaks", peaks.peak_count},
+                            {"reflections", calc_refl.calc_count},
+                            {"pairs", selection.sel_count},
+                            {"profile", profile.profile_count}};
+                        const auto it = counts.find(arg(s, 0));
+                        if (it == counts.end()) throw std::runtime_error("expect: no count " + arg(s, 0));
+                        if (it->second < arg_int(s, 1))
+                            throw Expectation{"expectation " + arg(s, 0),
+                                              arg(s, 0) + " = " + std::to_string(it->second) + ", at least " + arg(s, 1) + " expected"};
                         return true;
                     }});
     return rows;
@@ -769,6 +813,9 @@ bool Session::play(Step& step) {
     try {
         applied = row->play(step);
         settle();
+    } catch (const Expectation& e) {
+        d_->during.push_back({e.signature, e.detail});
+        applied = true;
     } catch (...) {
         d_->watchdog.stop();
         d_->svc.current = nullptr;
@@ -779,6 +826,15 @@ bool Session::play(Step& step) {
     // Only what the step used stays in its record.
     if (!d_->svc.dialog_used) step.file.clear();
     if (!d_->svc.question_used) step.ask.clear();
+    // TORVAN_MONKEY_TRACE=1: each step with the counts after it and the messages it showed.
+    static const bool trace = qEnvironmentVariableIntValue("TORVAN_MONKEY_TRACE") != 0;
+    if (trace) {
+        std::cerr << (applied ? "" : "(skipped) ") << format_step(step).substr(0, 120) << "\n    peaks "
+                  << peaks.peak_count << ", reflections " << calc_refl.calc_count << ", pairs " << selection.sel_count
+                  << ", range " << work_values.angle_min << ".." << work_values.angle_max << ", lambda "
+                  << work_values.work_lambda << "\n";
+        for (const QString& e : d_->svc.errors) std::cerr << "    message: " << e.toStdString() << "\n";
+    }
     return applied;
 }
 
@@ -828,12 +884,36 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
     return result;
 }
 
+namespace {
+
+// Half the seeds open as a user at work does: a profile, peaks, a cell, the automatic pairing
+// and sometimes a refinement (the files drawn as usual, sound or not), so that the random
+// steps after them reach the reflections, the pairs and the refined cell often.
+std::vector<Step> opening(Rng& rng) {
+    std::vector<Step> steps;
+    if (!rng.chance(50)) return steps;
+    if (rng.chance(60)) steps.push_back({"load-profile", {draw_profile_file(rng)}, {}, {}});
+    steps.push_back({"load-peaks", {draw_peak_file(rng), "2"}, {}, {}});
+    steps.push_back({"menu", {"TORVANFilecry1"}, "any:" + std::to_string(rng.below(1000000)), {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
+    if (rng.chance(50)) {
+        steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+        steps.push_back({"type", {"Tform1:Edit34", "1.5406", "tab"}, {}, {}});
+        steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+    }
+    return steps;
+}
+
+}  // namespace
+
 PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each) {
     PlayResult result;
     Session s;
     Rng rng(seed);
+    std::vector<Step> planned = opening(rng);
     for (int i = 0; i < count; ++i) {
-        std::optional<Step> step = s.draw(rng);
+        std::optional<Step> step = i < static_cast<int>(planned.size()) ? planned[static_cast<std::size_t>(i)] : s.draw(rng);
         if (!step) break;
         if (before_each) before_each(*step);
         const bool applied = s.play(*step);
