@@ -9,6 +9,8 @@
 //   dir                     the start directory itself
 //   save:NAME               a name in the start directory to save to (made first when it
 //                           starts with "old-")
+// Kept cases name made files by their seed: what a spec makes must stay as it is (a new kind
+// of file is a new prefix).
 #include <QRegularExpression>
 #include <QStringList>
 #include <array>
@@ -241,21 +243,24 @@ std::string draw_dialog_file(Rng& r, const QString& filter, bool save) {
 
 std::string draw_profile_file(Rng& r) {
     const std::string real = r.pick(kRealProfiles);
-    switch (r.below(12)) {
+    switch (r.below(14)) {
     case 0: return std::string("data:") + r.pick(kNegative);
     case 1: return "cut:" + std::to_string(r.below(100000)) + ":" + real;
     case 2: return "flip:" + std::to_string(r.below(100000)) + ":" + real;
     case 3: return "bytes:" + std::to_string(r.below(100000)) + ".raw";
     case 4: return "missing.raw";
+    case 5: return "empty.raw";
+    case 6: return "dir";
     default: return "data:" + real;
     }
 }
 
 std::string draw_peak_file(Rng& r) {
-    switch (r.below(10)) {
+    switch (r.below(11)) {
     case 0: return "bytes:" + std::to_string(r.below(100000)) + ".txt";
     case 1: return "missing.txt";
     case 2: return "empty.txt";
+    case 3: return "dir";
     default: return "xfit:" + std::to_string(r.below(100000));
     }
 }

@@ -544,6 +544,16 @@ std::vector<Row> make_rows(const fs::path& dir) {
                         return true;
                     }});
 
+    // Characters typed at whatever has the focus: a grid starts editing, a list jumps.
+    rows.push_back({"keys", 3, no_popup, [](Rng& r) { return Step{"keys", {draw_text(r, "hkl")}, {}, {}}; },
+                    [](Step& s) {
+                        if (!no_popup()) return false;
+                        QWidget* target = QApplication::focusWidget();
+                        if (!target) return false;
+                        type_text(target, arg(s, 0));
+                        return true;
+                    }});
+
     auto pictures = [] { return reachable_controls<PlotPicture>(); };
     rows.push_back({"mouse", 14, [=] { return no_popup() && !pictures().empty(); },
                     [=](Rng& r) {
@@ -900,6 +910,7 @@ std::vector<Step> opening(Rng& rng) {
     if (rng.chance(50)) {
         steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
         steps.push_back({"type", {"Tform1:Edit34", "1.5406", "tab"}, {}, {}});
+        steps.push_back({"type", {"Tform1:Edit29", "0", "tab"}, {}, {}});
         steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
     }
     return steps;
