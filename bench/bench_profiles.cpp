@@ -1,5 +1,12 @@
+// Reading a 30000-point ".raw" file into the working profile, against xylib reading the same
+// file, and the Savitzky-Golay filter over as many points.
+//
+// "Fresh" runs model a fresh process: every buffer of 64 KB or more comes from new pages,
+// which fault in when first written, as a process that has just started sees them.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
+#include <xylib/xylib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -24,6 +31,9 @@ struct RawFile {
             p.profile_angle[i] = static_cast<float>(5.0L + (i - 1) * 0.005L);
             p.profile_intensity[i] = static_cast<float>(50 + 50 * std::sin(i * 0.01));
         }
+        p.profile_lambda1 = 1.54056;
+        p.profile_lambda2 = 1.54439;
+        p.profile_ratio = 0.5;
         torvan::write_bruker_profile(path);
     }
     ~RawFile() {
@@ -32,12 +42,43 @@ struct RawFile {
     }
 };
 
-void BM_ReadRaw30000(benchmark::State& state) {
+const RawFile& raw_file() {
     static RawFile file;
-    for (auto _ : state) benchmark::DoNotOptimize(torvan::read_bruker_profile(file.path));
+    return file;
+}
+
+// glibc's default: below it the heap is reused; a fixed threshold also keeps it from adapting.
+constexpr int kDefaultMmapThreshold = 128 * 1024;
+
+// range(0): 1 for a fresh process, 0 for warm buffers.
+void set_memory_state(const benchmark::State& state) {
+    mallopt(M_MMAP_THRESHOLD, state.range(0) ? 64 * 1024 : kDefaultMmapThreshold);
+}
+
+void BM_ReadRaw30000(benchmark::State& state) {
+    const auto& file = raw_file();
+    set_memory_state(state);
+    for (auto _ : state) {
+        const bool read = torvan::commit_profile_file(torvan::read_file(file.path, torvan::read_bruker_profile));
+        if (!read) state.SkipWithError("the file was refused");
+        benchmark::DoNotOptimize(torvan::profile.profile_intensity.data());
+    }
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
     state.SetItemsProcessed(state.iterations() * torvan::kMaxProfilePoints);
 }
-BENCHMARK(BM_ReadRaw30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadRaw30000)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_XylibReadRaw30000(benchmark::State& state) {
+    const auto& file = raw_file();
+    set_memory_state(state);
+    for (auto _ : state) {
+        std::unique_ptr<xylib::DataSet> ds(xylib::load_file(file.path.string(), "bruker_raw"));
+        benchmark::DoNotOptimize(ds.get());
+    }
+    mallopt(M_MMAP_THRESHOLD, kDefaultMmapThreshold);
+    state.SetItemsProcessed(state.iterations() * torvan::kMaxProfilePoints);
+}
+BENCHMARK(BM_XylibReadRaw30000)->ArgName("fresh")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // One filter over 30000 points: three calls of the filter's 10000-point limit, 13-point window.
 void BM_SavitzkyGolay30000(benchmark::State& state) {

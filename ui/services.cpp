@@ -7,7 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
-#include "ui_hooks.h"
+#include "user_hooks.h"
 
 namespace torvan {
 namespace {
