@@ -56,8 +56,8 @@ bool commit_peak_file(ReadResult<PeakFileData> read) {
     peaks.peak_angle_max = f.angle_max;
     peaks.peak_int_max = f.int_max;
     if (f.title) peaks.peak_title = *f.title;
+    if (f.anode) peaks.peak_anode = *f.anode;
     if (f.radiation) {
-        peaks.peak_anode = f.radiation->anode;
         peaks.peak_lambda = f.radiation->lambda;
         peaks.peak_lambda1 = f.radiation->lambda1;
         peaks.peak_lambda2 = f.radiation->lambda2;

@@ -26,7 +26,9 @@ struct PeakFileData {
     double int_max = 0;             // the raw maximum before scaling, for peak_int_max
     std::optional<float> running_max;    // what the format leaves in the scratch norm_int_max
     std::optional<std::string> title;    // absent: the list keeps its title (XFIT)
-    std::optional<Radiation> radiation;  // absent: the list keeps its radiation (XFIT, WINFIT)
+    // Absent: the list keeps its anode code and radiation (XFIT, WINFIT).
+    std::optional<std::string> anode;
+    std::optional<Radiation> radiation;
     std::optional<std::string> work_title;  // the .di date text, which becomes the work title
 };
 

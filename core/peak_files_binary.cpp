@@ -34,7 +34,6 @@ void check_finite(const Radiation& r) {
 PeakFileData read_dif2(const ByteView& f) {
     if (!f.has(0, 352)) refuse(peak_msg::kShortHeader);
     Radiation r;
-    r.anode = f.text(188, 2);
     r.lambda1 = f.f32(190);
     r.lambda2 = f.f32(194);
     r.ratio = f.f32(198);
@@ -50,6 +49,7 @@ PeakFileData read_dif2(const ByteView& f) {
     }
     PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
     list.title = std::string(trim_blanks(f.text(8, 32)));
+    list.anode = f.text(188, 2);
     list.radiation = r;
     return list;
 }
@@ -58,7 +58,6 @@ PeakFileData read_dif2(const ByteView& f) {
 PeakFileData read_dif1(const ByteView& f) {
     if (!f.has(0, 1016)) refuse(peak_msg::kShortHeader);
     Radiation r;
-    r.anode = f.text(608, 4).substr(0, 2);
     r.lambda1 = f.f64(624);
     r.lambda2 = f.f64(632);
     r.ratio = f.f64(648);
@@ -76,6 +75,7 @@ PeakFileData read_dif1(const ByteView& f) {
     }
     PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
     list.title = std::string(trim_blanks(f.text(326, 60)));
+    list.anode = f.text(608, 4).substr(0, 2);
     list.radiation = r;
     return list;
 }
@@ -103,7 +103,6 @@ PeakFileData read_di(Bytes bytes) {
     constexpr std::size_t kRecordSize = 12;
     if (!f.has(0, kFirstRecord)) refuse(peak_msg::kShortHeader);
     Radiation r;
-    r.anode = philips_anode(f.u8(85));
     r.lambda1 = f.f64(94);
     r.lambda2 = f.f64(102);
     r.ratio = f.f64(110);
@@ -121,6 +120,7 @@ PeakFileData read_di(Bytes bytes) {
     const float raw_max = read.raw_max;
     PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
     list.title = std::string(trim_blanks(f.text(146, 20)));
+    list.anode = std::string(philips_anode(f.u8(85)));
     list.radiation = r;
     list.work_title = philips_date_text(f.u16(122));
     list.running_max = raw_max;

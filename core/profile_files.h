@@ -19,6 +19,7 @@ namespace torvan {
 // handed to the working profile as they are, without a copy.
 struct ProfileData {
     std::string title;
+    std::string anode;
     Radiation radiation;
     double angle_min = 0, angle_max = 0;  // the range as the format gives it
     float int_max = 0, int_min = 0;       // raw extremes the intensities were normalised with

@@ -57,7 +57,7 @@ ProfileData read_raw2(const ByteView& f) {
     ProfileData p;
     p.title = without_nuls(f.text(8, 32)) + " (RAW2)";
     Radiation& r = p.radiation;
-    r.anode = f.text(188, 2);
+    p.anode = f.text(188, 2);
     r.lambda1 = check_finite(f.f32(190));
     r.lambda2 = check_finite(f.f32(194));
     r.ratio = check_finite(f.f32(198));
@@ -76,7 +76,7 @@ ProfileData read_raw2(const ByteView& f) {
 ProfileData read_raw(const ByteView& f) {
     ProfileData p;
     Radiation& r = p.radiation;
-    r.anode = "?";
+    p.anode = "?";
     const long n = std::max<long>(f.i32(4), 0);
     const double step = check_finite(f.f32(12));
     const double start = check_finite(f.f32(24));
@@ -97,7 +97,7 @@ ProfileData read_raw1(const ByteView& f) {
     // The sample name starts at 326 in real files.
     p.title = without_nuls(f.text(326, 32)) + " (RAW1)";
     Radiation& r = p.radiation;
-    r.anode = f.text(608, 2);
+    p.anode = f.text(608, 2);
     r.lambda = check_finite(f.f64(616));
     r.lambda1 = check_finite(f.f64(624));
     r.lambda2 = check_finite(f.f64(632));
@@ -129,7 +129,7 @@ ProfileData read_rd_file(Bytes bytes) {
     const bool long_header = f.text(0, 2) == "V5";
     ProfileData p;
     Radiation& r = p.radiation;
-    r.anode = philips_anode(f.u8(85));
+    p.anode = philips_anode(f.u8(85));
     r.lambda1 = check_finite(f.f64(94));
     r.lambda2 = check_finite(f.f64(102));
     r.ratio = check_finite(f.f64(110));

@@ -86,7 +86,7 @@ ProfileData read_cpi(Bytes bytes) {
     in.skip_line();
     const double step = check_finite(in.number());
     in.skip_line();
-    p.radiation.anode = std::string(in.line().substr(0, 2));
+    p.anode = std::string(in.line().substr(0, 2));
     p.radiation.lambda = check_finite(in.number());
     in.skip_line();
     in.skip_line();
@@ -99,7 +99,7 @@ ProfileData read_cpi(Bytes bytes) {
     p.angle_max = end;
     normalise(p, Extremes{0, 100000});
     for (const auto& row : anode_table) {
-        if (same_ignoring_case(p.radiation.anode, row.code)) {
+        if (same_ignoring_case(p.anode, row.code)) {
             p.anode_row = &row;
             break;
         }

@@ -66,7 +66,7 @@ bool commit_profile_file(ReadResult<ProfileData> read) {
     profile.profile_intensity.swap(p.intensity);
     profile.profile_count = p.count;
     profile.profile_title = p.title;
-    profile.profile_anode = p.radiation.anode;
+    profile.profile_anode = p.anode;
     profile.profile_lambda = p.radiation.lambda;
     profile.profile_lambda1 = p.radiation.lambda1;
     profile.profile_lambda2 = p.radiation.lambda2;

@@ -1,5 +1,6 @@
 #include "savitzky_golay.h"
 
+#include <algorithm>
 #include <string>
 
 #include "errors.h"
@@ -40,9 +41,9 @@ const std::array<std::array<int32_t, 6>, 3> sg_norms{{
     {0, 7, 42, 462, 429, 1001},
 }};
 
-void savitzky_golay(const SgSeries& input, int n, int m, int order, SgSeries& output) {
+void savitzky_golay(std::span<const double> input, int n, int m, int order, std::span<double> output) {
     if (m < 1 || m > 5 || order < 0 || order > 2) return;
-    if (n < 0 || n > kSgMaxPoints)
+    if (n < 0 || static_cast<std::size_t>(n) >= std::min(input.size(), output.size()))
         throw RangeError("Range check error: " + std::to_string(n) + " points for the filter");
     const int w = 2 * m + 3;
     const int hw = m + 1;

@@ -3,6 +3,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace torvan {
 
@@ -20,7 +21,7 @@ extern const std::array<std::array<int32_t, 6>, 3> sg_norms;
 // sample step. The centres hw + 1..n - hw are convolved; the hw edge positions at each end
 // copy the nearest centre; position 0 is 0. An m outside 1..5 or an order outside 0..2
 // leaves `output` untouched. With n of 2 hw or fewer no centre exists and 0..n are 0.
-// n outside 0..10000 is a RangeError.
-void savitzky_golay(const SgSeries& input, int n, int m, int order, SgSeries& output);
+// n outside 0..size - 1 of either series is a RangeError (0..10000 for an SgSeries).
+void savitzky_golay(std::span<const double> input, int n, int m, int order, std::span<double> output);
 
 }  // namespace torvan

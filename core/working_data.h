@@ -172,6 +172,21 @@ struct TRefineArgs {
     bool operator==(const TRefineArgs&) const = default;
 };
 
+// The automatic peak search of the peak-measuring window.
+struct TPeakSearch {
+    // Second derivative of the smoothed profile, entry i for profile point i, scaled to a
+    // largest magnitude of 100; valid for second_deriv_count points of the profile whose
+    // fingerprint is second_deriv_source (a changed profile is prepared again).
+    List1<float, kMaxProfilePoints> second_deriv;
+    int32_t second_deriv_count = 0;
+    uint64_t second_deriv_source = 0;
+    double search_threshold = 0;  // least |second_deriv| at a peak's centre
+    double search_min_width = 0;  // degrees 2-theta
+    double search_max_width = 0;
+    bool search_mode = false;     // the search panel is open
+    int32_t satellite_state = 0;  // not 0 when Peak Kill may be used
+    bool operator==(const TPeakSearch&) const = default;
+};
 // Every value the program keeps between two actions, in one place, so that a test can
 // start from the program's start-up state and compare the whole state before and after.
 struct TWorkingData {
@@ -185,6 +200,7 @@ struct TWorkingData {
     TMarks marks;
     TSpaceGroupConditions sg_conditions;
     TRefineArgs refine_args;
+    TPeakSearch peak_search_state;
     // Type of each peak, set by the peak-measuring window: 0 not classified,
     // 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
     List1<int32_t, kMaxPeaks> peak_type;
@@ -218,16 +234,16 @@ inline List1<float, kRefineReflections>& dll_l = working_data.refine_args.dll_l;
 inline List1<float, kRefineReflections>& dll_2theta = working_data.refine_args.dll_2theta;
 inline float& dll_fit = working_data.refine_args.dll_fit;
 inline int32_t& refine_count = working_data.refine_args.refine_count;
+inline TPeakSearch& peak_search_state = working_data.peak_search_state;
 inline List1<int32_t, kMaxPeaks>& peak_type = working_data.peak_type;
 inline float& norm_int_max = working_data.norm_int_max;
 inline float& norm_int_min = working_data.norm_int_min;
 inline float& plot_xmin = working_data.plot_xmin;
 inline float& plot_xmax = working_data.plot_xmax;
 
-// A radiation record as a file gives it: anode code, mean K-alpha, K-alpha1, K-alpha2 and
-// the intensity ratio I(K-alpha2)/I(K-alpha1); 0 or empty where the file gives nothing.
+// The wavelengths of a radiation: mean K-alpha, K-alpha1, K-alpha2 (angstrom) and the
+// intensity ratio I(K-alpha2)/I(K-alpha1); 0 where a value is not known.
 struct Radiation {
-    std::string anode;
     double lambda = 0, lambda1 = 0, lambda2 = 0, ratio = 0;
     bool operator==(const Radiation&) const = default;
 };

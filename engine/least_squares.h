@@ -9,10 +9,18 @@ namespace torvan::engine {
 
 enum class ModelStatus { ok, zero_q, sin_above_one, not_finite };
 
-// Calculated theta (radians, zero term included) of one reflection for parameters p, and
-// the derivatives D1..D8 (index 1..8 of `deriv`, may be null). Refuses 1/d^2 <= 0
-// and sin(theta) >= 1, where the model has no value or no derivative, and non-finite input.
-ModelStatus bragg_theta(const Params1& p, int h, int k, int l, float obs_theta, int32_t shift_model,
+// The parameters of one model evaluation as the model uses them: the cosines and sines of
+// the three angles are taken once for all reflections.
+struct ModelPoint {
+    explicit ModelPoint(const Params1& p);
+    double zero, half_lambda, as, bs, cs;
+    double cos_al, cos_be, cos_ga, sin_al, sin_be, sin_ga;
+};
+
+// Calculated theta (radians, zero term included) of one reflection at point m, and the
+// derivatives D1..D8 (index 1..8 of `deriv`, may be null). Refuses 1/d^2 <= 0 and
+// sin(theta) >= 1, where the model has no value or no derivative, and non-finite input.
+ModelStatus bragg_theta(const ModelPoint& m, int h, int k, int l, float obs_theta, int32_t shift_model,
                         double& theta, double* deriv);
 
 // The model routine: unpacks the unknowns into `param`, applies the ties, and fills

@@ -1,68 +1,113 @@
 #include "refinement_report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <initializer_list>
+
 #include "report_fields.h"
 
 namespace torvan::engine {
 
 namespace {
-const std::string kDashes(52, '-');
-const char* model_header(int32_t shift_model) {
+constexpr std::string_view kDashes = "----------------------------------------------------";  // 52
+static_assert(kDashes.size() == 52);
+constexpr std::size_t kFixedLinesSize = 1900;  // every line but the table rows, with room to spare
+constexpr std::size_t kTableRowSize = 67;      // 65 characters and CR LF
+
+std::string_view model_header(int32_t shift_model) {
     return shift_model == kEccentricity ? "   e/R   Lambda     a       b       c     alpha   beta  gamma"
                                         : "   Zero  Lambda     a       b       c     alpha   beta  gamma";
 }
+
+struct Field {
+    int width, decimals;
+};
 // F7.5, F9.5, 3F8.4, 3F7.2: zero term, wavelength, three lengths, three angles.
-std::string value_line(const Params1& v) {
-    return real_field(v[1], 7, 5) + real_field(v[2], 9, 5) + real_field(v[3], 8, 4) + real_field(v[4], 8, 4) +
-           real_field(v[5], 8, 4) + real_field(v[6], 7, 2) + real_field(v[7], 7, 2) + real_field(v[8], 7, 2);
+constexpr Field kValueFields[8] = {{7, 5}, {9, 5}, {8, 4}, {8, 4}, {8, 4}, {7, 2}, {7, 2}, {7, 2}};
+// F5.0, F6.0, F9.0, 2F8.0, F9.0, 2F7.0: the eight flags.
+constexpr Field kFlagFields[8] = {{5, 0}, {6, 0}, {9, 0}, {8, 0}, {8, 0}, {9, 0}, {7, 0}, {7, 0}};
+
+void append_fields(std::string& out, const Params1& v, const Field (&fields)[8]) {
+    for (int i = 0; i < 8; ++i) append_real(out, v[static_cast<std::size_t>(i + 1)], fields[i].width, fields[i].decimals);
 }
 }  // namespace
 
 void RefinementReport::open() {
     close();
-    file_ = std::fopen("torvan.out", "wb");
+    text_.clear();
+    fd_ = ::open(torvan_api::kReportName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
 void RefinementReport::close() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    if (fd_ < 0) return;
+    std::size_t done = 0;
+    while (done < text_.size()) {
+        const ssize_t n = ::write(fd_, text_.data() + done, text_.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    // Nothing of an earlier, longer report may remain after this one.
+    const int cut = ::ftruncate(fd_, static_cast<off_t>(done));
+    static_cast<void>(cut);  // the report is skipped silently when it cannot be written
+    ::close(fd_);
+    fd_ = -1;
 }
 
-void RefinementReport::line(const std::string& text) {
-    if (!file_) return;
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fwrite("\r\n", 1, 2, file_);
+void RefinementReport::line(std::string_view text) {
+    if (!building()) return;
+    text_ += text;
+    end_line();
 }
 
 void RefinementReport::heading(const RefineState& s) {
+    if (!building()) return;
+    text_.reserve(kFixedLinesSize + kTableRowSize * static_cast<std::size_t>(s.refl_count));
     line(kDashes);
-    line(std::string(s.report_title.data(), static_cast<std::size_t>(s.report_title_length)));
+    line(std::string_view(s.report_title.data(), static_cast<std::size_t>(s.report_title_length)));
     line(kDashes);
-    line(" Number of reflections     : " + int_field(s.refl_count, 5));
-    line(" Max. number of refinement cycles" + int_field(s.pass_count, 5));
-    const char* constraint = s.constraint_code == kAllLengthsEqual ? "A=B=C" : s.constraint_code == kAEqualsB ? "A=B  " : "NO   ";
-    line(std::string(" Refinement constraints    : ") + constraint);
+    text_ += " Number of reflections     : ";
+    append_int(text_, s.refl_count, 5);
+    end_line();
+    text_ += " Max. number of refinement cycles";
+    append_int(text_, s.pass_count, 5);
+    end_line();
+    text_ += " Refinement constraints    : ";
+    text_ += s.constraint_code == kAllLengthsEqual ? "A=B=C" : s.constraint_code == kAEqualsB ? "A=B  " : "NO   ";
+    end_line();
 }
 
 void RefinementReport::initial_values(int32_t shift_model, const Params1& values, const Params1& flags) {
+    if (!building()) return;
     line("");
     line("Initial values    :");
     line(model_header(shift_model));
-    line(value_line(values));
-    line(real_field(flags[1], 5, 0) + real_field(flags[2], 6, 0) + real_field(flags[3], 9, 0) +
-         real_field(flags[4], 8, 0) + real_field(flags[5], 8, 0) + real_field(flags[6], 9, 0) +
-         real_field(flags[7], 7, 0) + real_field(flags[8], 7, 0));
+    append_fields(text_, values, kValueFields);
+    end_line();
+    append_fields(text_, flags, kFlagFields);
+    end_line();
 }
 
 void RefinementReport::reciprocal_lattice(const Params1& r, double volume) {
+    if (!building()) return;
     line("");
-    line("Recipr.lattice :" + real_field(r[3], 8, 4) + real_field(r[4], 8, 4) + real_field(r[5], 8, 4) +
-         real_field(r[6], 7, 2) + real_field(r[7], 7, 2) + real_field(r[8], 7, 2));
-    line("Volume (a**3)  : " + real_field(volume, 9, 3));
+    text_ += "Recipr.lattice :";
+    for (int i = 3; i <= 5; ++i) append_real(text_, r[static_cast<std::size_t>(i)], 8, 4);
+    for (int i = 6; i <= 8; ++i) append_real(text_, r[static_cast<std::size_t>(i)], 7, 2);
+    end_line();
+    text_ += "Volume (a**3)  : ";
+    append_real(text_, volume, 9, 3);
+    end_line();
     line("");
 }
 
 void RefinementReport::parameter_count(int count) {
-    line(" Number of refinement cycles       : " + int_field(count, 5));
+    if (!building()) return;
+    text_ += " Number of refinement cycles       : ";
+    append_int(text_, count, 5);
+    end_line();
     line("");
 }
 
@@ -72,16 +117,21 @@ void RefinementReport::refusal() {
 }
 
 void RefinementReport::failure(std::string_view reason) {
+    if (!building()) return;
     line("");
-    line("##### " + std::string(reason));
+    text_ += "##### ";
+    line(reason);
 }
 
 void RefinementReport::final_values(int32_t shift_model, const Params1& values, const Params1& sigmas) {
+    if (!building()) return;
     line("");
     line("Final values      : (Standard errors on 2nd line)");
     line(model_header(shift_model));
-    line(value_line(values));
-    line(value_line(sigmas));
+    append_fields(text_, values, kValueFields);
+    end_line();
+    append_fields(text_, sigmas, kValueFields);
+    end_line();
 }
 
 void RefinementReport::table_head() {
@@ -91,19 +141,30 @@ void RefinementReport::table_head() {
 }
 
 void RefinementReport::table_row(const ReportRow& row) {
+    if (!building()) return;
     // 2X, 3(I3, 2X), 4(F7.3, 5X)
-    std::string text = blanks(2);
-    for (int index : {row.h, row.k, row.l}) text += int_field(index, 3) + blanks(2);
-    for (double v : {row.obs_2theta, row.obs_2theta_less_zero, row.calc_2theta, row.diff_2theta})
-        text += real_field(v, 7, 3) + blanks(5);
-    line(text);
+    text_.append(2, ' ');
+    for (int index : {row.h, row.k, row.l}) {
+        append_int(text_, index, 3);
+        text_.append(2, ' ');
+    }
+    for (double v : {row.obs_2theta, row.obs_2theta_less_zero, row.calc_2theta, row.diff_2theta}) {
+        append_real(text_, v, 7, 3);
+        text_.append(5, ' ');
+    }
+    end_line();
 }
 
 void RefinementReport::fit_lines(double theta_figure, double two_theta_figure) {
+    if (!building()) return;
     line("");
-    line("Sqrt(Sum(Th O-C)**2)/(Nref-Npar)) = " + real_field(theta_figure, 10, 6));
+    text_ += "Sqrt(Sum(Th O-C)**2)/(Nref-Npar)) = ";
+    append_real(text_, theta_figure, 10, 6);
+    end_line();
     line("");
-    line("Sqrt(Sum(2Th O-C)**2)/(Nref-Npar)) = " + real_field(two_theta_figure, 10, 6));
+    text_ += "Sqrt(Sum(2Th O-C)**2)/(Nref-Npar)) = ";
+    append_real(text_, two_theta_figure, 10, 6);
+    end_line();
 }
 
 }  // namespace torvan::engine

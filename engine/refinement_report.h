@@ -1,8 +1,8 @@
 // The refinement report "torvan.out", written into the process's current directory on every
-// call and rewritten from its start. Lines end with CR LF. A report that cannot be created
-// or written is skipped silently: the refinement and its status do not depend on it.
+// call; afterwards the file holds only this call's report. Lines end with CR LF. A report
+// that cannot be created or written is skipped silently: the refinement and its status do
+// not depend on it.
 #pragma once
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -22,7 +22,12 @@ public:
     RefinementReport& operator=(const RefinementReport&) = delete;
     ~RefinementReport() { close(); }
 
+    // Opens (creates) the file without emptying it. The text is built in memory; when the
+    // file cannot be opened, nothing is built.
     void open();
+    // Writes the text with one write, cuts the file to that length and closes it. An
+    // existing file is overwritten in place rather than emptied first: emptying a file and
+    // writing it again makes the file system flush it to disk on close.
     void close();
 
     // Title, reflection count, passes and constraint text.
@@ -41,13 +46,16 @@ public:
     void fit_lines(double theta_figure, double two_theta_figure);
 
 private:
-    void line(const std::string& text);
-    std::FILE* file_ = nullptr;
+    bool building() const { return fd_ >= 0; }
+    void line(std::string_view text);
+    void end_line() { text_ += "\r\n"; }
+    int fd_ = -1;
+    std::string text_;
 };
 
 // "Fin normale" and the failure texts, in the library's own language.
 namespace status {
-inline constexpr std::string_view kSuccess = "Fin normale";
+inline constexpr std::string_view kSuccess = torvan_api::kSuccessStatus;
 inline constexpr std::string_view kCholesky = "erreur dans matinv CHOLESKI";
 inline constexpr std::string_view kAllParams = "erreur : on ne peut affiner tous les parametres en meme temps";
 inline constexpr std::string_view kTooFewReflections = "erreur : nombre de reflexions <= nombre de parametres";

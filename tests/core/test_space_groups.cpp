@@ -14,7 +14,6 @@ class SpaceGroupTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        sg_conditions = {};
         work_values.start_dir = dir.path().string();
         crystal.system_code = "MONO";
     }
@@ -212,7 +211,6 @@ protected:
 };
 
 TEST_F(LatticeTest, CentringTable) {
-    sg_conditions = {};
     struct Case { const char* letter; const char* system; int h, k, l; int absent; };
     const Case cases[] = {
         {"P", "TRIC", 0, 0, 0, 1},  {"P", "TRIC", -3, 0, 1, 0}, {"I", "CUBI", -1, 0, 0, 1},
@@ -232,16 +230,16 @@ TEST_F(LatticeTest, CentringTable) {
 
 TEST_F(LatticeTest, ConditionLinesAndTheirDomains) {
     auto set = [](std::initializer_list<std::pair<std::vector<int>, int>> lines) {
-        sg_conditions = {};
+        TSpaceGroupConditions t;
         int m = 0;
         for (const auto& [words, rule] : lines) {
             ++m;
-            sg_conditions.cond_word_count[m] = static_cast<int32_t>(words.size());
-            for (std::size_t j = 0; j < words.size(); ++j)
-                sg_conditions.cond_words[m][static_cast<long>(j + 1)] = words[j];
-            sg_conditions.cond_rule[m] = rule;
+            t.cond_word_count[m] = static_cast<int32_t>(words.size());
+            for (std::size_t j = 0; j < words.size(); ++j) t.cond_words[m][static_cast<long>(j + 1)] = words[j];
+            t.cond_rule[m] = rule;
         }
-        sg_conditions.cond_line_count = m;
+        t.cond_line_count = m;
+        sg_conditions = t;
     };
     set({{{1, 9}, 8}});  // H=0 L=0 KN2
     EXPECT_EQ(absent("P", "MONO", 0, 3, 0), 1);

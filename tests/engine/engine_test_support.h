@@ -1,7 +1,6 @@
-// Shared by the engine tests: the buffers of one call, a fresh current directory for the
-// report, synthetic powder data of a known cell, and an independent least-squares fit.
+// Shared by the engine tests: a fresh current directory for the report, the report's
+// lines, synthetic powder data of a known cell, and an independent least-squares fit.
 #pragma once
-#include "metric_tensor.h"
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "torvan_api.h"
+#include "calcul_call.h"
 
 namespace torvan::test {
 
@@ -72,39 +71,6 @@ inline std::vector<std::string> report_lines(const std::string& text, bool* lone
     return lines;
 }
 
-using CalculFn = void (*)(int16_t*, int16_t*, float*, float*, float*, float*, float*, float*, float*, float*);
-
-// The ten buffers of one call, as the program fills them.
-struct CalculCall {
-    std::array<int16_t, torvan_api::kTitleWords> title{};
-    int16_t system = 'C';
-    std::array<float, 8> params{};  // zero, lambda, a, b, c, alpha, beta, gamma
-    std::array<float, 8> flags{};
-    std::array<float, 8> sigmas{};
-    std::array<float, 500> h{}, k{}, l{}, two_theta{};
-    float fit = 0.0f;
-
-    void set_title(const std::string& t) {
-        title.fill(0);
-        title[0] = static_cast<int16_t>(t.size());
-        for (std::size_t i = 0; i < t.size() && i + 1 < title.size(); ++i)
-            title[i + 1] = static_cast<int16_t>(static_cast<unsigned char>(t[i]));
-    }
-    void set_cell(double a, double b, double c, double al, double be, double ga) {
-        params[2] = float(a), params[3] = float(b), params[4] = float(c);
-        params[5] = float(al), params[6] = float(be), params[7] = float(ga);
-    }
-    void run(CalculFn fn = &::calcul) {
-        fn(title.data(), &system, params.data(), flags.data(), sigmas.data(), h.data(), k.data(), l.data(),
-           two_theta.data(), &fit);
-    }
-    std::string status() const {
-        std::string s;
-        for (int i = 1; i <= title[0] && i < int(title.size()); ++i) s += char(title[std::size_t(i)] & 0xFF);
-        return s;
-    }
-};
-
 // ---- Synthetic data and the independent reference -------------------------------------
 
 struct Hkl {
@@ -117,6 +83,22 @@ inline void set_reflections(CalculCall& c, const std::vector<Hkl>& refl, const s
         c.h[i] = float(refl[i].h), c.k[i] = float(refl[i].k), c.l[i] = float(refl[i].l);
         c.two_theta[i] = two_theta[i];
     }
+}
+
+// LaB6 as typed from a measurement with a 0.1 degree zero shift: a and the zero refined.
+inline CalculCall lab6_call() {
+    CalculCall c;
+    c.set_title("LaB6 SRM 660c  Cu Ka1");
+    c.system = 'C';
+    c.params = {0.1f, 1.540598f, 4.157f, 4.157f, 4.157f, 90.0f, 90.0f, 90.0f};
+    c.flags = {1, 0, 1, 0, 0, 0, 0, 0};
+    const int hkl[7][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}};
+    const float tt[7] = {21.4622f, 30.4862f, 37.5442f, 43.6102f, 49.0574f, 54.0922f, 63.3211f};
+    for (int i = 0; i < 7; ++i) {
+        c.h[std::size_t(i)] = float(hkl[i][0]), c.k[std::size_t(i)] = float(hkl[i][1]), c.l[std::size_t(i)] = float(hkl[i][2]);
+        c.two_theta[std::size_t(i)] = tt[i];
+    }
+    return c;
 }
 
 // 1/d^2 from the inverse of the direct metric tensor (angles in degrees).

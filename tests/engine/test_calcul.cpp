@@ -14,22 +14,6 @@ namespace {
 constexpr double kLibDeg = double(57.29578f);
 constexpr float kSentinel = -777.0f;
 
-// LaB6 as typed from a measurement with a 0.1 degree zero shift: a and the zero refined.
-CalculCall lab6_call() {
-    CalculCall c;
-    c.set_title("LaB6 SRM 660c  Cu Ka1");
-    c.system = 'C';
-    c.params = {0.1f, 1.540598f, 4.157f, 4.157f, 4.157f, 90.0f, 90.0f, 90.0f};
-    c.flags = {1, 0, 1, 0, 0, 0, 0, 0};
-    const int hkl[7][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 2, 0}};
-    const float tt[7] = {21.4622f, 30.4862f, 37.5442f, 43.6102f, 49.0574f, 54.0922f, 63.3211f};
-    for (int i = 0; i < 7; ++i) {
-        c.h[std::size_t(i)] = float(hkl[i][0]), c.k[std::size_t(i)] = float(hkl[i][1]), c.l[std::size_t(i)] = float(hkl[i][2]);
-        c.two_theta[std::size_t(i)] = tt[i];
-    }
-    return c;
-}
-
 // Exact LaB6 data, `n` reflections from a list of twelve, with a zero shift of `shift` degrees.
 CalculCall exact_lab6(std::size_t n, double shift) {
     const Full truth{shift, 1.540598, 4.15689, 4.15689, 4.15689, 90, 90, 90};

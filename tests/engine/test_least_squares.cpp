@@ -99,14 +99,14 @@ TEST(ThetaModel, DerivativesMatchCentralDifferences) {
         for (auto [h, k, l] : {std::tuple{1, 2, -3}, std::tuple{0, 1, 1}, std::tuple{2, -1, 0}, std::tuple{-3, 2, 2}}) {
             const float obs = 0.4f;
             double theta = 0, deriv[9] = {};
-            ASSERT_EQ(bragg_theta(p, h, k, l, obs, shift, theta, deriv), ModelStatus::ok);
+            ASSERT_EQ(bragg_theta(ModelPoint(p), h, k, l, obs, shift, theta, deriv), ModelStatus::ok);
             for (int j = 1; j <= 8; ++j) {
                 Params1 up = p, down = p;
                 const float step = std::max(1e-3f * std::fabs(p[std::size_t(j)]), 1e-5f);
                 up[std::size_t(j)] += step, down[std::size_t(j)] -= step;
                 double tu = 0, td = 0;
-                bragg_theta(up, h, k, l, obs, shift, tu, nullptr);
-                bragg_theta(down, h, k, l, obs, shift, td, nullptr);
+                bragg_theta(ModelPoint(up), h, k, l, obs, shift, tu, nullptr);
+                bragg_theta(ModelPoint(down), h, k, l, obs, shift, td, nullptr);
                 const double numeric = (tu - td) / (double(up[std::size_t(j)]) - double(down[std::size_t(j)]));
                 EXPECT_NEAR(deriv[j], numeric, 1e-4 * std::max(std::fabs(numeric), 1e-3))
                     << "D" << j << " of " << h << k << l << " shift model " << shift;
@@ -118,10 +118,10 @@ TEST(ThetaModel, DerivativesMatchCentralDifferences) {
 TEST(ThetaModel, RefusesReflectionsWithoutABraggAngle) {
     Params1 p = triclinic_reciprocal(false);
     double theta = 0;
-    EXPECT_EQ(bragg_theta(p, 0, 0, 0, 0.3f, kConstantShift, theta, nullptr), ModelStatus::zero_q);
-    EXPECT_EQ(bragg_theta(p, 9, 9, 9, 0.3f, kConstantShift, theta, nullptr), ModelStatus::sin_above_one);
+    EXPECT_EQ(bragg_theta(ModelPoint(p), 0, 0, 0, 0.3f, kConstantShift, theta, nullptr), ModelStatus::zero_q);
+    EXPECT_EQ(bragg_theta(ModelPoint(p), 9, 9, 9, 0.3f, kConstantShift, theta, nullptr), ModelStatus::sin_above_one);
     p[2] = std::nanf("");
-    EXPECT_EQ(bragg_theta(p, 1, 0, 0, 0.3f, kConstantShift, theta, nullptr), ModelStatus::not_finite);
+    EXPECT_EQ(bragg_theta(ModelPoint(p), 1, 0, 0, 0.3f, kConstantShift, theta, nullptr), ModelStatus::not_finite);
 }
 
 // A cubic state with exact data, a* and the zero free.
@@ -136,7 +136,7 @@ RefineState cubic_state(const std::vector<torvan::test::Hkl>& refl) {
         s.h[std::size_t(i)] = r.h, s.k[std::size_t(i)] = r.k, s.l[std::size_t(i)] = r.l;
         s.weights[std::size_t(i)] = 1.0f;
         double theta = 0;
-        bragg_theta(s.param, r.h, r.k, r.l, 0.0f, kConstantShift, theta, nullptr);
+        bragg_theta(ModelPoint(s.param), r.h, r.k, r.l, 0.0f, kConstantShift, theta, nullptr);
         s.obs_theta[std::size_t(i)] = float(theta);
     }
     s.free_count = 2;

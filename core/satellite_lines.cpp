@@ -1,0 +1,95 @@
+#include "satellite_lines.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "angles.h"
+#include "number_text.h"
+#include "working_data.h"
+
+namespace torvan {
+
+ContaminationPreset contamination_preset(std::string_view anode, double lambda) {
+    ContaminationPreset preset;
+    if (anode.empty()) return preset;
+    const TAnodeRow* row = find_anode_by_mean(lambda, 0.006);
+    if (!row) return preset;
+    const auto r = static_cast<std::size_t>(row - anode_table.data());
+    preset.boxes = {format_fixed(kbeta_table[r], 8, 5), " 1", " 1.025", " 0.5"};
+    preset.satellite_state = 2;
+    return preset;
+}
+
+namespace {
+
+// Where the line of wavelength `to` of the reflection seen at `two_theta` with wavelength
+// `from` lies (2-theta degrees); none when its sine of theta would exceed 1.
+std::optional<double> line_angle(double two_theta, double from, double to) {
+    const double d = from / (2 * std::sin(two_theta / kTwoThetaPerRadPeaks));
+    const double x = to / (2 * d);
+    if (!(std::fabs(x) <= 1)) return std::nullopt;  // NaN too
+    return kTwoThetaPerRadPeaks * std::atan2(x, std::sqrt(1 - x * x));
+}
+
+bool read_box(const std::string& text, double& value) { return convert_real(text, value) == 0; }
+
+}  // namespace
+
+SatelliteClassification classify_satellites(std::span<const double> angle, std::span<const double> intensity,
+                                            const ContaminationBoxes& boxes, const Radiation& radiation) {
+    const std::size_t n = std::min(angle.size(), intensity.size());
+    SatelliteClassification c;
+    c.types.assign(n, 1);
+    c.ratio = radiation.ratio;
+
+    double lambda1 = 0, p1 = 0, lambda2 = 0, p2 = 0;
+    if (!boxes.l1_lambda.empty()) {
+        if (!read_box(boxes.l1_lambda, lambda1) || !read_box(boxes.l1_percent, p1)) {
+            c.bad_boxes = true;
+            return c;
+        }
+        c.satellite_state += 1;
+    }
+    if (!boxes.l2_lambda.empty()) {
+        if (!read_box(boxes.l2_lambda, lambda2) || !read_box(boxes.l2_percent, p2)) {
+            c.bad_boxes = true;
+            return c;
+        }
+    }
+
+    // Contamination lines: a weak earlier peak where the line of `lambda` of a stronger
+    // later peak falls.
+    const auto mark_lines = [&](double lambda, double percent, int32_t type) {
+        if (!(percent > 0)) return;
+        const double f = percent * 0.01;
+        for (std::size_t i = 1; i < n; ++i) {
+            if (intensity[i] == 0) continue;
+            const auto t = line_angle(angle[i], radiation.lambda, lambda);
+            if (!t) continue;
+            for (std::size_t j = 0; j < i; ++j)
+                if (std::fabs(angle[j] - *t) <= 0.05 && intensity[j] / intensity[i] < 3 * f) c.types[j] = type;
+        }
+    };
+    mark_lines(lambda1, p1, 4);
+    mark_lines(lambda2, p2, 5);
+
+    if (radiation.lambda1 != 0 && radiation.lambda2 != 0) {
+        if (c.ratio == 0) c.ratio = 0.5;
+        const double r = c.ratio;
+        for (std::size_t i = 0; i + 1 < n; ++i) {
+            if (intensity[i] == 0) continue;
+            const auto t = line_angle(angle[i], radiation.lambda1, radiation.lambda2);
+            if (!t) continue;
+            for (std::size_t j = i + 1; j < n; ++j) {
+                if (std::fabs(angle[j] - *t) <= 0.07 && std::fabs(intensity[j] / intensity[i] - r) / r < 0.5) {
+                    c.types[j] = 3;
+                    c.types[i] = 2;
+                }
+            }
+        }
+    }
+    return c;
+}
+
+}  // namespace torvan
