@@ -12,6 +12,15 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Where a number's digits start: after leading blanks (not other control characters) and
+// an optional sign.
+std::size_t skip_blanks_and_sign(std::string_view text, bool& negative) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    return i;
+}
+
 // Converts the tokens of a line split at blanks and commas, in order, while `take(value,
 // error)` asks for more.
 template <typename Take>
@@ -61,11 +70,9 @@ bool assemble_real(bool negative, std::string_view int_digits, std::string_view 
 
 int convert_real(std::string_view text, double& value) {
     value = 0;
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t i = skip_blanks_and_sign(text, negative);
     const std::size_t mantissa_start = i;
     const std::size_t int_start = i;
     while (i < n && is_digit(text[i])) ++i;
@@ -102,11 +109,9 @@ int convert_real(std::string_view text, double& value) {
 
 int convert_int(std::string_view text, int32_t& value) {
     value = 0;
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t i = skip_blanks_and_sign(text, negative);
     const std::size_t digits_start = i;
     int64_t acc = 0;
     while (i < n && is_digit(text[i])) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "errors.h"
 #include "file_output.h"
@@ -25,59 +26,58 @@ void check_record_count(const ByteView& f, int64_t n, std::size_t first_record, 
     if (!f.has(first_record, static_cast<std::size_t>(n) * record_size)) refuse(peak_msg::kShortRecords);
 }
 
-void check_finite(const Radiation& r) {
+// The n records of `record_size` bytes from `first`; `peak(offset)` gives the 2-theta and
+// intensity of the record at that offset.
+template <typename Peak>
+GatheredPeaks read_records(const ByteView& f, int64_t n, std::size_t first, std::size_t record_size, Peak peak) {
+    check_record_count(f, n, first, record_size);
+    GatheredPeaks read;
+    for (int64_t i = 0; i < n; ++i) {
+        const auto [two_theta, intensity] = peak(first + record_size * static_cast<std::size_t>(i));
+        read.add(two_theta, intensity);
+    }
+    return read;
+}
+
+// A header's radiation, refused unless every value is a number.
+Radiation finite(const Radiation& r) {
     for (double v : {r.lambda, r.lambda1, r.lambda2, r.ratio})
         if (!std::isfinite(v)) refuse(peak_msg::kNotANumber);
+    return r;
+}
+
+// The scaled peaks with the header's title, anode code and radiation.
+PeakFileData with_header(GatheredPeaks read, const std::string& title, std::string anode, const Radiation& r) {
+    PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
+    list.title = std::string(trim_blanks(title));
+    list.anode = std::move(anode);
+    list.radiation = r;
+    return list;
 }
 
 // DIF2: a 256-byte block, a second block of H bytes (96 at least), then 16-byte records.
 PeakFileData read_dif2(const ByteView& f) {
     if (!f.has(0, 352)) refuse(peak_msg::kShortHeader);
-    Radiation r;
-    r.lambda1 = f.f32(190);
-    r.lambda2 = f.f32(194);
-    r.ratio = f.f32(198);
-    check_finite(r);
+    const Radiation r = finite({0, f.f32(190), f.f32(194), f.f32(198)});
     const int h = f.i16(256);
-    const int n = f.i16(262);
     const std::size_t first = h > 96 ? 256 + static_cast<std::size_t>(h) : 352;
-    check_record_count(f, n, first, 16);
-    GatheredPeaks read;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t off = first + 16 * static_cast<std::size_t>(i);
-        read.add(f.f32(off), f.f32(off + 4));
-    }
-    PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
-    list.title = std::string(trim_blanks(f.text(8, 32)));
-    list.anode = f.text(188, 2);
-    list.radiation = r;
-    return list;
+    GatheredPeaks read = read_records(f, f.i16(262), first, 16, [&](std::size_t off) {
+        return std::pair<double, double>(f.f32(off), f.f32(off + 4));
+    });
+    return with_header(std::move(read), f.text(8, 32), f.text(188, 2), r);
 }
 
-// DIF1: a 1016-byte header plus X extra bytes, then 24-byte records.
+// DIF1: a 1016-byte header plus X extra bytes, then 24-byte records. Its mean wavelength
+// at 616 is superseded by the one at 960.
 PeakFileData read_dif1(const ByteView& f) {
     if (!f.has(0, 1016)) refuse(peak_msg::kShortHeader);
-    Radiation r;
-    r.lambda1 = f.f64(624);
-    r.lambda2 = f.f64(632);
-    r.ratio = f.f64(648);
-    // The mean at 616 is superseded by the one at 960.
-    r.lambda = f.f64(960);
-    check_finite(r);
-    const int32_t n = f.i32(720);
+    const Radiation r = finite({f.f64(960), f.f64(624), f.f64(632), f.f64(648)});
     const int32_t x = f.i32(968);
     const std::size_t first = 1016 + (x > 0 ? static_cast<std::size_t>(x) : 0);
-    check_record_count(f, n, first, 24);
-    GatheredPeaks read;
-    for (int i = 0; i < n; ++i) {
-        const std::size_t off = first + 24 * static_cast<std::size_t>(i);
-        read.add(f.f64(off), f.f32(off + 8));
-    }
-    PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
-    list.title = std::string(trim_blanks(f.text(326, 60)));
-    list.anode = f.text(608, 4).substr(0, 2);
-    list.radiation = r;
-    return list;
+    GatheredPeaks read = read_records(f, f.i32(720), first, 24, [&](std::size_t off) {
+        return std::pair<double, double>(f.f64(off), f.f32(off + 8));
+    });
+    return with_header(std::move(read), f.text(326, 60), f.text(608, 4).substr(0, 2), r);
 }
 
 PeakFileData read_dif(Bytes bytes) {
@@ -102,26 +102,17 @@ PeakFileData read_di(Bytes bytes) {
     constexpr std::size_t kFirstRecord = 250;
     constexpr std::size_t kRecordSize = 12;
     if (!f.has(0, kFirstRecord)) refuse(peak_msg::kShortHeader);
-    Radiation r;
-    r.lambda1 = f.f64(94);
-    r.lambda2 = f.f64(102);
-    r.ratio = f.f64(110);
-    check_finite(r);
+    const Radiation r = finite({0, f.f64(94), f.f64(102), f.f64(110)});
     // Records run to the end of the file.
     const std::size_t bytes_left = f.size() - kFirstRecord;
     if (bytes_left % kRecordSize != 0) refuse(peak_msg::kShortRecords);
     const std::size_t n = bytes_left / kRecordSize;
     if (n > static_cast<std::size_t>(kMaxPeaks)) refuse(peak_msg::kTooManyPeaks);
-    GatheredPeaks read;
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::size_t off = kFirstRecord + kRecordSize * i;
-        read.add(f.i16(off) * 0.005, f.i16(off + 4));
-    }
+    GatheredPeaks read = read_records(f, static_cast<int64_t>(n), kFirstRecord, kRecordSize, [&](std::size_t off) {
+        return std::pair<double, double>(f.i16(off) * 0.005, f.i16(off + 4));
+    });
     const float raw_max = read.raw_max;
-    PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
-    list.title = std::string(trim_blanks(f.text(146, 20)));
-    list.anode = std::string(philips_anode(f.u8(85)));
-    list.radiation = r;
+    PeakFileData list = with_header(std::move(read), f.text(146, 20), std::string(philips_anode(f.u8(85))), r);
     list.work_title = philips_date_text(f.u16(122));
     list.running_max = raw_max;
     return list;
