@@ -1,49 +1,367 @@
 #include "diagram_window.h"
 
+#include <QEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStyle>
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 #include "colours.h"
 #include "guarded.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "radio_group.h"
+#include "routines.h"
+#include "window_bounds.h"
+#include "window_font.h"
 #include "windows.h"
 #include "working_data.h"
 
 namespace torvan {
+namespace {
+
+// The scale arrows hold positions 10 to 500, factors 1.0 to 50.0.
+constexpr double kMinFactor = 1.0;
+constexpr double kMaxFactor = 50.0;
+
+const QColor kGrey(128, 128, 128);
+const QColor kGreen(0, 128, 0);
+
+QString file_part(const std::string& path) {
+    return QString::fromStdString(std::filesystem::path(path).filename().string());
+}
+
+// Labels fit their caption, as the window definition's self-sizing labels do.
+void set_caption(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->resize(label->fontMetrics().horizontalAdvance(text), label->height());
+}
+
+void set_text_colour(QWidget* w, QColor c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
+}  // namespace
+
+void draw_diagram() {
+    if (form6) form6->draw();
+}
 
 Tform6::Tform6() : QWidget(nullptr, Qt::Window) {
     ui.setupUi(this);
     setAttribute(Qt::WA_ShowWithoutActivating);  // appearing must not take the focus from the main window
-    set_colour(this, bgr(0xC0C0C0));
+    build_definition();
     bind_events();
     init_crea();
 }
 
-void Tform6::bind_events() { on_item_click(ui.RadioGroup1, [this] { change_theta_2theta(); }); }
+// What the window definition holds beyond the layout: colours, fonts, arrows, the pop-up menu.
+void Tform6::build_definition() {
+    set_colour(this, bgr(0xC0C0C0));
+    setMouseTracking(true);  // moves off the picture clear the read-out
+    ui.Panel1->setFont(window_font(13));
+    for (int i = 0; i < 2; ++i) radio_item(ui.RadioGroup1, i)->setFont(window_font(16, true));
+    set_item_index(ui.RadioGroup1, 1);
+    QPalette silver = ui.Edit4->palette();
+    silver.setColor(QPalette::Base, bgr(0xC0C0C0));
+    ui.Edit4->setPalette(silver);
+    set_colour(ui.Label3, kGrey);
+    set_text_colour(ui.Label3, QColor(0, 255, 0));
+    QFont serif({"Liberation Serif", "DejaVu Serif"});
+    serif.setStyleHint(QFont::Serif);
+    serif.setPixelSize(13);
+    ui.Label4->setFont(serif);
+
+    ui.UpDown1->set_orientation(Qt::Horizontal);
+    ui.UpDown1->set_range(0, 360);
+    ui.UpDown1->set_increment(-1);
+    ui.UpDown1->set_position(180);
+    ui.UpDown2->set_orientation(Qt::Vertical);
+    ui.UpDown2->set_range(10, 500);
+    ui.UpDown2->set_increment(5);
+    ui.UpDown2->set_position(10);
+
+    ui.BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ui.BitBtn5->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ui.BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
+
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    const char* items[][2] = {{"DiffracATFileRAW1", "&BrukerFormat (*.raw)"},
+                              {"RietveldFileDAT1", "&Rietveld Format (*.dat)"},
+                              {"CPIFileCPI1", "&CPI Format (*.cpi)"},
+                              {"PhilipsFormatrd1", "&Philips Format (*.rd)"}};
+    for (const auto& [name, caption] : items) {
+        QAction* a = PopupMenu2->addAction(caption);
+        a->setObjectName(name);
+        // Opening a profile comes with the loaders: shown, but it cannot be chosen yet.
+        a->setEnabled(false);
+        a->setStatusTip("Not available yet");
+    }
+}
+
+void Tform6::bind_events() {
+    on_item_click(ui.RadioGroup1, [this] { change_theta_2theta(); });
+    ui.Image1->on_press = [this](Qt::MouseButton, int x, int y) { souris_onmouseDown(x, y); };
+    ui.Image1->on_move = [this](int x, int y) { affiche_theta(x, y); };
+    ui.Image1->on_release = [this](Qt::MouseButton b, int x, int y) { MouseUp_image1(b, x, y); };
+    ui.UpDown1->on_changing = [this](int p) { shifte_diagramme(p); };
+    ui.UpDown2->on_changing = [this](int p) { echelle_modi(p); };
+    auto click = [this](QAbstractButton* b, void (Tform6::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
+    };
+    click(ui.BitBtn3, &Tform6::charge_spectre);
+    click(ui.BitBtn5, &Tform6::efface_diagramme_raw);
+    click(ui.BitBtn4, &Tform6::reset_dessin);
+    ui.BitBtn2->setEnabled(false);  // "Reset the selected reflections" comes with the pairing
+}
 
 void Tform6::init_crea() {
     ui.Label2->clear();
     ui.Label3->clear();
     ui.Label1->clear();
-    setGeometry(0, 456, 1020, 280);
+    set_outer_bounds(this, QRect(0, 456, 1020, 280));
     set_colour(ui.Panel1, QColor(225, 255, 244));
-    const int bar = ui.Panel1->height();
-    ui.Image1->setGeometry(0, 15, width(), height() - bar - 30);
-    ui.Panel1->setGeometry(0, ui.Image1->height() + 30, width(), bar);
-    set_item_index(ui.RadioGroup1, 1);
+    lay_out();
+    diag.vfactor = 1.0;
     marks.marked_peak = -1;
     marks.marked_calc = -1;
     work_values.angle_tolerance = 0.1;
+    ui.UpDown1->set_position(180);
+    diag_shift_last = 180;
     if (form1)
-        if (auto* tol = form1->findChild<QLineEdit*>("Edit26")) tol->setText(QString::fromStdString(format_fixed(0.1, 6, 3)));
+        if (auto* tol = form1->findChild<QLineEdit*>("Edit26"))
+            tol->setText(QString::fromStdString(format_fixed(work_values.angle_tolerance, 6, 3)));
     show();
+}
+
+// The picture fills the inside of the window between a 15-pixel strip for the captions of
+// the measured reflections and the profile, and one for the calculated reflections above
+// the bar. The inside is what the frame leaves of the window's bounds.
+void Tform6::lay_out() {
+    const int bar = ui.Panel1->height();
+    ui.Image1->setGeometry(0, 15, width(), std::max(0, height() - bar - 30));
+    ui.Panel1->setGeometry(0, ui.Image1->height() + 30, width(), bar);
+}
+
+void Tform6::resizeEvent(QResizeEvent*) {
+    lay_out();
+    guarded([this] { draw(); });
+}
+
+bool Tform6::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) guarded([this] { init_active(); });
+    return QWidget::event(e);
+}
+
+void Tform6::mouseMoveEvent(QMouseEvent*) { guarded([this] { undisplay_edit8(); }); }
+
+void Tform6::diagram_plot_to(int mode, double x, double y) { plot_to(diag, ui.Image1->canvas, mode, x, y); }
+
+void Tform6::diagram_draw_axis(double x_from, double y, double x_to) {
+    draw_axis(diag, ui.Image1->canvas, x_from, y, x_to);
+}
+
+void Tform6::draw() {
+    PlotPicture* picture = ui.Image1;
+    PlotCanvas& canvas = picture->canvas;
+    // Whatever stops the redraw, the picture shows what was drawn up to there.
+    struct Repaint {
+        QWidget* w;
+        ~Repaint() { w->update(); }
+    } repaint{picture};
+
+    const int w = picture->width(), h = picture->height();
+    canvas.resize(w, h);
+    canvas.clear();
+    const bool theta = item_index(ui.RadioGroup1) == 0;
+    if (work_values.angle_max == 0 || !diag.set_up(w, h, work_values.angle_min, work_values.angle_max, theta)) {
+        // A blank picture has no frame: the read-out, the zoom and the picks stay off.
+        diag.turn_off(w, h);
+        return;
+    }
+    diagram_draw_axis(diag.xmin, 0, diag.xmax);
+    draw_calculated();
+    draw_profile();
+    draw_peaks();
+    draw_pairs();
+}
+
+void Tform6::draw_calculated() {
+    if (calc_refl.calc_count <= 0) return;
+    ui.Label3->move(ui.Label3->x(), ui.Panel1->y() - 15);
+    set_caption(ui.Label3, crystal.cell_file_name.empty()
+                               ? QString("Calculated reflections ")
+                               : "Calculated reflections: " + file_part(crystal.cell_file_name));
+    PlotCanvas& canvas = ui.Image1->canvas;
+    canvas.set_pen(kGreen);
+    for (int i = 1; i <= calc_refl.calc_count; ++i) {
+        const double a = diag.display(calc_refl.calc_2theta[i]);
+        if (a < diag.xmin) continue;
+        if (a > diag.xmax) break;  // the list is in increasing order
+        const ScreenPoint p = diagram_to_screen(a, 0);
+        canvas.move_to(p.x, p.y);
+        canvas.line_to(p.x, diag.height - 1);
+    }
+}
+
+void Tform6::draw_profile() {
+    if (profile.profile_file_name.empty()) return;
+    const QString caption = "Observed profile: " + file_part(profile.profile_file_name);
+    set_caption(ui.Label1, caption);
+    ui.Label1->move(ui.Panel1->width() - 2 - fontMetrics().horizontalAdvance(caption), ui.Label2->y());
+    set_colour(ui.Label1, Qt::white);
+    set_text_colour(ui.Label1, QColor(255, 0, 0));
+
+    PlotCanvas& canvas = ui.Image1->canvas;
+    canvas.set_pen(Qt::black);
+    // No point in the range, or a name without points: no line.
+    const std::vector<int> ks = profile_polyline(work_values.angle_min, work_values.angle_max);
+    std::vector<QPoint> vertices;
+    vertices.reserve(ks.size());
+    for (int k : ks) {
+        const ScreenPoint p = diagram_to_screen(diag.display(profile.profile_angle[k]), profile.profile_intensity[k]);
+        vertices.emplace_back(p.x, p.y);
+    }
+    canvas.polyline(vertices);
+    canvas.set_pen(Qt::black);
+}
+
+void Tform6::draw_peaks() {
+    if (peaks.peak_count <= 0) return;
+    ui.Label2->move(ui.Label2->x(), 0);
+    set_colour(ui.Label2, Qt::white);
+    set_caption(ui.Label2, "Measured reflections: " + file_part(peaks.peak_file_name));
+    PlotCanvas& canvas = ui.Image1->canvas;
+    // No range test: what lies off the picture is clipped.
+    for (int i = 1; i <= peaks.peak_count; ++i) {
+        const double x = diag.display(peaks.peak_angle[i]);
+        const ScreenPoint p = diagram_to_screen(x, 0);
+        canvas.set_pen(kGrey);
+        canvas.move_to(p.x, p.y);
+        canvas.line_to(p.x, 1);
+        canvas.set_pen(Qt::black);
+        diagram_plot_to(0, x, 0);
+        diagram_plot_to(1, x, peaks.peak_intensity[i]);
+    }
+    canvas.set_pen(Qt::black);
+}
+
+void Tform6::draw_pairs() {
+    if (selection.sel_count <= 0) return;
+    PlotCanvas& canvas = ui.Image1->canvas;
+    canvas.set_brush(QColor(255, 255, 0));  // behind the numbers
+    const int h = diag.height;
+    for (int i = 1; i <= selection.sel_count; ++i) {
+        const double obs = diag.display(selection.sel_obs_2theta[i]);
+        const double calc = diag.display(selection.sel_calc_2theta[i]);
+        const QColor colour = i == marks.marked_sel ? QColor(255, 0, 0) : QColor(0, 0, 255);
+        const QString number = QString::number(i);
+        ScreenPoint p = diagram_to_screen(obs, 0);
+        canvas.text_out(p.x - 4, 15, number);
+        canvas.set_pen(colour);
+        canvas.move_to(p.x, p.y);
+        canvas.line_to(p.x, 15);
+        p = diagram_to_screen(calc, 0);
+        canvas.text_out(p.x - 4, h - 15, number);
+        canvas.move_to(p.x, p.y);
+        canvas.line_to(p.x, h - 15);
+        canvas.set_pen(Qt::black);
+    }
+}
+
+void Tform6::affiche_theta(int x, int y) {
+    if (!diag.on()) return;  // nothing drawn yet
+    const double angle = diagram_to_world(x, y).x;
+    ui.Edit4->setText(QString::fromStdString(cursor_readout(angle, diag.theta, work_values.work_lambda, 8, "  d=")));
+    if (diag_dragging) ui.Image1->set_band(QPoint(diag_press_x, diag_press_y), QPoint(x, y));
+}
+
+void Tform6::undisplay_edit8() { ui.Edit4->clear(); }
+
+void Tform6::souris_onmouseDown(int x, int y) {
+    diag_press_x = x;
+    diag_press_y = y;
+    diag_dragging = true;
+}
+
+void Tform6::end_drag() {
+    diag_dragging = false;
+    ui.Image1->clear_band();
+}
+
+void Tform6::MouseUp_image1(Qt::MouseButton button, int x, int y) {
+    end_drag();  // also for a release above the picture, so the band does not follow a free pointer
+    if (y < 0) return;
+    if (std::abs(x - diag_press_x) <= 4) {
+        if (diag.on()) diagram_pick(button, x, y);  // a blank picture shows nothing to pick
+        return;
+    }
+    // A zoom: the rectangle's angles become the current range, its upper edge the top.
+    if (!diag.on()) return;  // a picture without a frame has no angles to zoom to
+    double from = diagram_to_world(diag_press_x, diag_press_y).x;
+    double to = diagram_to_world(x, y).x;
+    if (from > to) std::swap(from, to);
+    if (diag.theta) {
+        from *= 2;
+        to *= 2;
+    }
+    work_values.angle_min = from;
+    work_values.angle_max = to;
+    show_current_values();
+    const int above_axis = diag.axis_row();
+    double h = above_axis - std::min(diag_press_y, y);
+    if (h < 2) h = 2;
+    diag.vfactor = std::clamp(diag.vfactor * above_axis / h, kMinFactor, kMaxFactor);
+    ui.UpDown2->set_position(static_cast<int>(round_half_even(diag.vfactor * 10)));
+    draw_diagram();
+}
+
+void Tform6::echelle_modi(int position) {
+    if (position == ui.UpDown2->maximum()) return;
+    diag.vfactor = position * 0.1;
+    draw_diagram();
+}
+
+void Tform6::shifte_diagramme(int position) {
+    const int delta = position - diag_shift_last;
+    work_values.angle_min += delta;
+    work_values.angle_max += delta;
+    diag_shift_last = position;
+    draw_diagram();
+}
+
+void Tform6::reset_dessin() {
+    end_drag();
+    work_values.angle_min = work_values.full_angle_min;
+    work_values.angle_max = work_values.full_angle_max;
+    show_current_values();
+    diag.vfactor = 1.0;
+    ui.UpDown2->set_position(10);
+    draw_diagram();
 }
 
 void Tform6::change_theta_2theta() {
     if (!form1) return;
+    // The main window's switch follows, refreshes its angles and redraws both plots.
     set_item_index(form1->page1.radiogroup1, item_index(ui.RadioGroup1));
     form1->change_angles();
 }
+
+void Tform6::efface_diagramme_raw() {
+    profile.profile_file_name.clear();  // the points stay in memory, undrawn
+    draw_diagram();
+}
+
+void Tform6::charge_spectre() { PopupMenu2->popup(frameGeometry().topLeft() + QPoint(150, 200)); }
+
+void Tform6::init_active() { end_drag(); }
+
+void Tform6::dessine_spectre() { draw_diagram(); }
 
 }  // namespace torvan

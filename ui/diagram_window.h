@@ -1,9 +1,14 @@
-// The "Diagram" window: the profile with the measured, calculated and selected reflections.
-// Here its frame, its creation and its theta/2-theta switch; the drawing comes with its own work.
+// The "Diagram" window: the whole state of the work on one angle axis. The profile as a black
+// line, the measured reflections as bars, the calculated reflections as green lines below the
+// axis and the pairs as numbered marks; a read-out of angle and d under the cursor, zoom by a
+// dragged rectangle, scale and shift arrows, a reset and a theta/2-theta switch.
 #pragma once
 #include <QWidget>
 
+#include "plot_frame.h"
 #include "ui_tform6.h"
+
+class QMenu;
 
 namespace torvan {
 
@@ -11,12 +16,52 @@ class Tform6 final : public QWidget {
 public:
     Tform6();
     Ui::Tform6 ui;
+    QMenu* PopupMenu2 = nullptr;  // profile file formats
+
+    // The frame of the last redraw: margins 3 and 50, displayed range, scales, vertical
+    // factor, and the display mode the picture was drawn in.
+    PlotFrame diag{3, 50};
+    int diag_shift_last = 180;  // position of the shift arrows at the last shift
+    int diag_press_x = 0;       // where a button went down on the picture
+    int diag_press_y = 0;
+    bool diag_dragging = false;
+
+    // Redraws the picture from the working data (draw_diagram).
+    void draw();
+
+    ScreenPoint diagram_to_screen(double x, double y) const { return diag.to_screen(x, y); }
+    WorldPoint diagram_to_world(int px, int py) const { return diag.to_world(px, py); }
+    void diagram_plot_to(int mode, double x, double y);
+    void diagram_draw_axis(double x_from, double y, double x_to);
 
     void init_crea();
+    void init_active();
+    void undisplay_edit8();
+    void affiche_theta(int x, int y);
+    void souris_onmouseDown(int x, int y);
+    void MouseUp_image1(Qt::MouseButton button, int x, int y);
+    void echelle_modi(int position);
+    void shifte_diagramme(int position);
+    void reset_dessin();
     void change_theta_2theta();
+    void efface_diagramme_raw();
+    void charge_spectre();
+    void dessine_spectre();
+
+protected:
+    bool event(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    void build_definition();
     void bind_events();
+    void lay_out();
+    void end_drag();
+    void draw_calculated();
+    void draw_profile();
+    void draw_peaks();
+    void draw_pairs();
 };
 
 }  // namespace torvan

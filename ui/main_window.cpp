@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QListWidget>
 #include <QMenu>
 #include <QShortcut>
 #include <QTabBar>
@@ -22,6 +23,7 @@
 #include "stale_reports.h"
 #include "torvan_api.h"
 #include "vcl_grid.h"
+#include "window_bounds.h"
 #include "windows.h"
 #include "working_data.h"
 
@@ -30,6 +32,7 @@ namespace torvan {
 Tform1::Tform1() {
     ui.setupUi(this);
     build_pages();
+    prepare_cell_page();
     build_popup_menus();
     ui.Panel20->hide();
     ui.Panel21->hide();
@@ -153,13 +156,16 @@ void Tform1::bind_events() {
     on_item_click(page1.radiogroup1, [this] { change_angles(); });
 
     // Page 2: initial cell parameters.
-    bind_click("Color95Button15", nullptr);  // "Keyboard": enter_keyb_param
-    bind_click("Color95Button5", nullptr);   // "File": parametres_cry
-    bind_click("Color95Button6", nullptr);   // "Save": sauve_maille
-    bind_click("Color95Button7", nullptr);   // "Erase": rase_raies_indx
-    bind_click("Color95Button8", nullptr);   // "Display Cond.": Voir_conditions
-    bind_click("BitBtn2", nullptr);          // "Calc.": calcul_diagramme
-    // ListBox1 click set_systeme; edit1 focus entered set_numero, left verification (with their page).
+    bind_click("Color95Button15", &Tform1::enter_keyb_param);
+    bind_click("Color95Button5", &Tform1::parametres_cry);
+    bind_click("Color95Button6", &Tform1::sauve_maille);
+    bind_click("Color95Button7", &Tform1::rase_raies_indx);
+    bind_click("Color95Button8", nullptr);  // "Display Cond.": Voir_conditions, once the dialog shows conditions
+    bind_click("BitBtn2", &Tform1::calcul_diagramme);
+    // A choice by mouse or keys; choices made by code block the list's signals.
+    connect(page2.ListBox1, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { set_systeme(); }); });
+    on_user_focus_enter(page2.edit1, [this] { set_numero(); });
+    on_user_focus_exit(page2.edit1, [this] { verification(); });
 
     // Page 3: selection.
     bind_click("Color95Button9", nullptr);   // "Automatic Selection": selection_automatique
@@ -176,7 +182,7 @@ void Tform1::bind_events() {
     bind_click("BitBtn17", &Tform1::BitBtn17Click);
 
     // Current values.
-    // edit7 focus entered entree_lambda (with the cell page).
+    on_user_focus_enter(ui.edit7, [this] { entree_lambda(); });
     bind_click("BitBtn12", nullptr);  // "Change": relit_theta_range
 
     // Main menu.
@@ -184,15 +190,15 @@ void Tform1::bind_events() {
     bind_menu(ui.XFITFormat1, nullptr);         // charger_mesures_xfit
     bind_menu(ui.WINFITFormatdat1, nullptr);    // charger_mesures_winfit
     bind_menu(ui.PhilipsFormat2, nullptr);      // Charger_mesures_philips
-    bind_menu(ui.TORVANFilecry1, nullptr);      // import_cell_torvan
-    bind_menu(ui.CSIformt1, nullptr);           // import_cel_icsd
+    bind_menu(ui.TORVANFilecry1, &Tform1::import_cell_torvan);
+    bind_menu(ui.CSIformt1, &Tform1::import_cel_icsd);
     bind_menu(ui.SiemensFormatraw1, nullptr);   // charger_profil_bruker
     bind_menu(ui.RietveldFormatdat1, nullptr);  // charger_profil_rietveld
     bind_menu(ui.CPIFormatcpi1, nullptr);       // charger_profil_cpi
     bind_menu(ui.PhilipsFormat1, nullptr);      // charger_profil_philips
     bind_menu(ui.BrukerFormatdif1, nullptr);    // save_bruker_dif
     bind_menu(ui.ColumnFormatprn1, nullptr);    // save_column_dif
-    bind_menu(ui.Cell1, nullptr);               // sauve_maille
+    bind_menu(ui.Cell1, &Tform1::sauve_maille);
     bind_menu(ui.BrukerFormatraw1, nullptr);    // save_brukker_raw
     bind_menu(ui.CpiFormat1, nullptr);          // save_cpi_raw
     const bool reports = text_reports_available();
@@ -212,8 +218,8 @@ void Tform1::bind_events() {
     // Pop-up menus.
     for (const char* name : {"DiffracATfiledif1", "XFITfiletxt1", "WINFITfiletxt1", "PhilipsFormatdi1"})
         bind_menu(PopupMenu1->findChild<QAction*>(name), nullptr);  // the peak-file loaders
-    for (const char* name : {"TORVANFormatcry1", "ICSDFormat1"})
-        bind_menu(PopupMenu2->findChild<QAction*>(name), nullptr);  // the cell-file loaders
+    bind_menu(PopupMenu2->findChild<QAction*>("TORVANFormatcry1"), &Tform1::import_cell_torvan);
+    bind_menu(PopupMenu2->findChild<QAction*>("ICSDFormat1"), &Tform1::import_cel_icsd);
     for (const char* name : {"BrukerFormatdif2", "ColumnFormatprn2"})
         bind_menu(PopupMenu3->findChild<QAction*>(name), nullptr);  // the peak savers
 
@@ -223,7 +229,7 @@ void Tform1::bind_events() {
 }
 
 void Tform1::init_crea() {
-    setGeometry(0, 0, 1020, 455);
+    set_outer_bounds(this, QRect(0, 0, 1020, 455));
     ui.PageControl1->setCurrentWidget(TabSheet1);
     reset_peak_grid();
     refine_state.refined_ok = false;
@@ -307,6 +313,9 @@ void Tform1::change_angles() {
     // failure, the buffers hold start values or radians.
     if (refine_state.refined_ok) fill_result_grid();
     fill_start_grid();
+    // The plots show the new units at once, so what the mouse reads off them matches the boxes.
+    draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::pointe_raies_diag() {

@@ -49,6 +49,19 @@ public:
     void aide();
     void Apropos1Click();
     void sortie();
+    // Cell page.
+    void enter_keyb_param();
+    void parametres_cry();
+    void set_systeme();
+    void set_numero();
+    void verification();
+    void calcul_diagramme();
+    void rase_raies_indx();
+    void Voir_conditions();
+    void entree_lambda();
+    void import_cell_torvan();
+    void import_cel_icsd();
+    void sauve_maille();
     // Refinement driver.
     void go_affinement();
     void shift_selection();
@@ -68,6 +81,7 @@ private:
     using Handler = void (Tform1::*)();
     void build_pages();
     void build_popup_menus();
+    void prepare_cell_page();
     void setup_grid_painting();
     void bind_events();
     void bind_menu(QAction* item, Handler handler);

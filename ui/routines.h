@@ -1,6 +1,7 @@
 // Routines the windows call on each other after they change the working data: a change
 // becomes visible because its handler calls these.
 #pragma once
+#include <QtCore/qnamespace.h>
 
 namespace torvan {
 
@@ -15,6 +16,9 @@ void show_profile_info();
 // Cell page.
 void clear_calc_grid();
 void fill_calc_grid();
+void show_cell_params();
+// Checks the inputs and regenerates the calculated reflections, on the cell page.
+void calc_reflections();
 // Selection page.
 void clear_peak_list();
 void clear_calc_list();
@@ -27,11 +31,19 @@ void clear_result_grid();
 void fill_result_grid();
 void show_final_deviation();
 void show_refined_values();
+void show_start_values();
+void clear_refined_values();
 // Diagram window.
 void draw_diagram();
+// Peak-measuring window.
+void draw_pattern();
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();
+// A release on the Diagram's picture at (x, y) that is no zoom, while the picture has a frame:
+// picks or unpicks a pair. form6->diag is the frame of the picture shown (axis row,
+// conversions, the display mode it was drawn in).
+void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
 void fill_peak_grid();

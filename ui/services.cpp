@@ -28,6 +28,7 @@ bool run_file_dialog(FileDialog& d, QFileDialog::AcceptMode mode) {
     QFileDialog dlg(dialog_parent(), d.title, d.directory, d.filter);
     dlg.setAcceptMode(mode);
     dlg.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the commands ask their own question
     const QStringList filters = dlg.nameFilters();
     if (d.filter_index >= 1 && d.filter_index <= filters.size()) dlg.selectNameFilter(filters[d.filter_index - 1]);
     if (!d.file_name.isEmpty()) dlg.selectFile(d.file_name);

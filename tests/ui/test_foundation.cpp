@@ -120,7 +120,8 @@ private slots:
         form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
         form1->change_onglet();
         const QImage shot = form1->grab().toImage();
-        QCOMPARE(shot.size(), QSize(1020, 455));
+        QCOMPARE(form1->frameGeometry().size(), QSize(1020, 455));  // the frame included
+        QCOMPARE(shot.size(), form1->size());
         QSet<QRgb> colours;
         for (int y = 0; y < shot.height(); y += 3)
             for (int x = 0; x < shot.width(); x += 3) colours.insert(shot.pixel(x, y));

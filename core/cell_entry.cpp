@@ -1,0 +1,233 @@
+#include "cell_entry.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "cell_files.h"
+#include "errors.h"
+#include "file_input.h"
+#include "number_text.h"
+#include "reflections.h"
+#include "space_groups.h"
+#include "text_scan.h"
+#include "ui_hooks.h"
+#include "working_data.h"
+
+namespace torvan {
+namespace {
+
+// ASCII only: the C library's toupper follows the locale Qt sets from the environment.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upper_without_blanks(std::string_view s) {
+    std::string out;
+    for (char c : s)
+        if (c != ' ') out += upper(c);
+    return out;
+}
+
+std::string int_text(int v, int width) {
+    char buf[16];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, r.ptr);
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
+}
+
+std::string file_part(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+}  // namespace
+
+std::string system_code_of_item(std::string_view item) {
+    std::string code;
+    for (char c : item.substr(0, 4)) code += upper(c);
+    return code == "TETR" ? "QUAD" : code;
+}
+
+int find_system_item(std::string_view code) {
+    for (std::size_t i = 0; i < system_items.size(); ++i)
+        if (system_code_of_item(system_items[i]) == code) return static_cast<int>(i);
+    return -1;
+}
+
+std::string space_group_of_item(std::string_view item) {
+    if (item == "No ext.") return std::string(item);
+    std::string s;
+    for (char c : trim_blanks(item)) s += upper(c);
+    return s;
+}
+
+int find_space_group_item(const std::vector<std::string>& items, std::string_view symbol) {
+    const std::string wanted = upper_without_blanks(symbol);
+    if (wanted.empty()) return -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (upper_without_blanks(items[i]) == wanted) return static_cast<int>(i);
+    return -1;
+}
+
+CellConstraints cell_constraints(std::string_view code) {
+    struct Row {
+        std::string_view code;
+        CellConstraints c;
+    };
+    //                 a      b      c      alpha  beta   gamma
+    static const Row rows[] = {
+        {"CUBI", {{false, true, true, true, true, true}, {"", "", "", "90", "90", "90"}, {true, false, false, false, false, false}}},
+        {"QUAD", {{false, true, false, true, true, true}, {"", "", "", "90", "90", "90"}, {true, false, true, false, false, false}}},
+        {"ORTH", {{false, false, false, true, true, true}, {"", "", "", "90", "90", "90"}, {true, true, true, false, false, false}}},
+        {"HEXA", {{false, true, false, true, true, true}, {"", "", "", "90", "90", "120"}, {true, false, true, false, false, false}}},
+        {"RHOM", {{false, true, true, false, true, true}, {}, {true, false, false, true, false, false}}},
+        {"MONO", {{false, false, false, true, false, true}, {"", "", "", "90", "", "90"}, {true, true, true, false, true, false}}},
+        {"TRIC", {{}, {}, {true, true, true, true, true, true}}},
+    };
+    for (const Row& r : rows)
+        if (r.code == code) return r.c;
+    return {};
+}
+
+PageRead read_cell_page(const CellPageEntries& page, bool theta) {
+    crystal.system_code = page.system_item ? system_code_of_item(*page.system_item) : std::string();
+    crystal.space_group = page.group_item ? space_group_of_item(*page.group_item) : std::string();
+
+    static constexpr std::string_view messages[9] = {
+        "Error on a",     "Error on b",      "Error on c",         "Error on alpha",    "Error on beta",
+        "Error on gamma", "Error on lambda", "Error on theta_min", "Error on theta_max"};
+    TCell& c = crystal.cell;
+    double* targets[9] = {&c.a,    &c.b,     &c.c,
+                          &c.alpha, &c.beta, &c.gamma,
+                          &work_values.work_lambda, &work_values.angle_min, &work_values.angle_max};
+    for (std::size_t i = 0; i < 9; ++i) {
+        std::string text = page.boxes[i];
+        if (text.empty()) return PageRead::stopped_at_empty;
+        fix_number_text(text);
+        double v = 0;
+        if (convert_real(text, v) != 0) {
+            show_error(std::string(messages[i]));
+            return PageRead::bad_number;
+        }
+        *targets[i] = v;
+    }
+    if (theta) {
+        work_values.angle_min *= 2;
+        work_values.angle_max *= 2;
+    }
+    work_values.full_angle_min = std::min(work_values.full_angle_min, work_values.angle_min);
+    work_values.full_angle_max = std::max(work_values.full_angle_max, work_values.angle_max);
+    return PageRead::complete;
+}
+
+CellEditCheck check_cell_edit(int box, std::string text) {
+    CellEditCheck r;
+    if (box < 1 || box > 6) return r;
+    fix_number_text(text);
+    double v = 0;
+    if (convert_real(text, v) != 0) return r;
+    r.converted = true;
+    r.text = text;
+    const std::string& sys = crystal.system_code;
+    TCell& c = crystal.cell;
+    switch (box) {
+    case 1:
+        if (sys == "CUBI" || sys == "RHOM") r.tied_to = {2, 3};
+        if (sys == "QUAD" || sys == "HEXA") r.tied_to = {2};
+        c.a = v;
+        break;
+    case 2:
+        c.b = v;
+        break;
+    case 3:
+        c.c = v;
+        break;
+    case 4:
+        c.alpha = v;
+        if (sys == "RHOM") {
+            r.tied_to = {5, 6};
+            c.beta = c.gamma = v;
+        }
+        break;
+    default:
+        break;  // beta and gamma are taken when the page is read
+    }
+    return r;
+}
+
+bool has_zero_parameter(const TCell& c) {
+    return c.a == 0 || c.b == 0 || c.c == 0 || c.alpha == 0 || c.beta == 0 || c.gamma == 0;
+}
+
+bool check_and_generate_reflections() {
+    const char* refusal = nullptr;
+    if (work_values.work_lambda == 0)
+        refusal = "The wavelength =0";
+    else if (has_zero_parameter(crystal.cell))
+        refusal = "Cell parameters error!";
+    else if (crystal.system_code.empty())
+        refusal = "No system!";
+    else if (crystal.space_group.empty())
+        refusal = "No space group!";
+    else if (!(work_values.full_angle_max > work_values.full_angle_min))
+        refusal = "Theta range error";
+    if (refusal) {
+        show_error(refusal);
+        return false;
+    }
+    generate_reflections();
+    return true;
+}
+
+std::array<std::string, 3> calc_grid_header(bool theta) { return {"  h   k   l", "   Dhkl", theta ? "Theta" : "2Theta"}; }
+
+std::array<std::string, 3> calc_grid_row(int i, bool theta) {
+    const double angle = calc_refl.calc_2theta.at(i);
+    return {int_text(calc_refl.calc_h.at(i), 3) + int_text(calc_refl.calc_k.at(i), 3) + int_text(calc_refl.calc_l.at(i), 3),
+            format_fixed(calc_refl.calc_d.at(i), 7, 4), format_fixed(theta ? angle * 0.5 : angle, 7, 3)};
+}
+
+std::vector<std::string> space_group_symbols(const std::vector<std::string>& lines) {
+    std::vector<std::string> symbols;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!trim_blanks(lines[i]).empty()) continue;
+        // The line after an empty one names a group; an empty last line still adds one.
+        ++i;
+        symbols.emplace_back(i < lines.size() ? trim_blanks(lines[i]) : std::string_view());
+    }
+    return symbols;
+}
+
+std::vector<std::string> read_space_group_symbols(const std::string& start_dir, const std::string& system_code) {
+    return space_group_symbols(read_text_lines(space_group_file_path(start_dir, system_code)));
+}
+
+std::optional<CellFileKind> import_cell_file(const std::string& path) {
+    const TCrystal before = crystal;
+    if (path.find(".ics") != std::string::npos) {
+        // A file without a single record would leave the cell as it was and look read.
+        bool empty = false;
+        try {
+            empty = TextCursor::load(path).only_blanks_left();
+        } catch (const IoError& e) {
+            show_error(e.what());
+            return std::nullopt;
+        }
+        if (empty) {
+            show_error("No cell found in " + file_part(path) + ".");
+            return std::nullopt;
+        }
+        if (!read_icsd_cell(path)) return std::nullopt;
+        crystal.cell_file_name = path;
+        return CellFileKind::ics;
+    }
+    if (!read_cell_file(path)) return std::nullopt;
+    // A short or empty file reads its missing numbers as 0: a cell nobody wrote.
+    if (has_zero_parameter(crystal.cell)) {
+        crystal = before;
+        show_error("No cell in " + file_part(path) +
+                   ": its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0.");
+        return std::nullopt;
+    }
+    crystal.cell_file_name = path;
+    return CellFileKind::cry;
+}
+
+}  // namespace torvan

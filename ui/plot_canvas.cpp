@@ -1,0 +1,94 @@
+#include "plot_canvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+
+#include "plot_frame.h"
+#include "window_font.h"
+
+namespace torvan {
+namespace {
+
+// One-pixel lines without smoothing: exactly the pixels between the end points.
+void set_line_pen(QPainter& p, QColor c) {
+    QPen pen(c, 1);
+    pen.setCapStyle(Qt::SquareCap);
+    p.setPen(pen);
+}
+
+}  // namespace
+
+PlotCanvas::PlotCanvas() : font_(window_font()) {}
+
+void PlotCanvas::resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (image_.width() == width && image_.height() == height) return;
+    image_ = QImage(width, height, QImage::Format_RGB32);
+    image_.fill(Qt::white);
+}
+
+void PlotCanvas::clear() {
+    pen_ = Qt::black;
+    brush_ = Qt::white;
+    if (image_.isNull()) return;
+    QPainter p(&image_);
+    p.fillRect(image_.rect(), brush_);
+    set_line_pen(p, pen_);
+    p.drawRect(0, 0, image_.width() - 1, image_.height() - 1);
+}
+
+void PlotCanvas::line_to(int x, int y) {
+    const QPoint to(x, y);
+    if (recording) recording->push_back({Stroke::line, pen_, {at_, to}, {}});
+    if (!image_.isNull()) {
+        QPainter p(&image_);
+        set_line_pen(p, pen_);
+        p.drawLine(at_, to);
+    }
+    at_ = to;
+}
+
+void PlotCanvas::polyline(const std::vector<QPoint>& points) {
+    if (points.empty()) return;
+    if (recording) recording->push_back({Stroke::polyline, pen_, points, {}});
+    if (image_.isNull()) return;
+    QPainter p(&image_);
+    set_line_pen(p, pen_);
+    p.drawPolyline(points.data(), static_cast<int>(points.size()));
+}
+
+void PlotCanvas::text_out(int x, int y, const QString& text) {
+    if (recording) recording->push_back({Stroke::label, font_colour_, {QPoint(x, y)}, text});
+    if (image_.isNull()) return;
+    QPainter p(&image_);
+    p.setFont(font_);
+    const QFontMetrics fm(font_);
+    const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
+    p.fillRect(box, brush_);
+    p.setPen(font_colour_);
+    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+}
+
+void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y) {
+    ScreenPoint p = frame.to_screen(x, y);
+    if (p.y < 1) p.y = 1;
+    if (mode == 1)
+        canvas.line_to(p.x, p.y);
+    else if (mode == 0)
+        canvas.move_to(p.x, p.y);
+}
+
+void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to) {
+    plot_to(frame, canvas, 0, x_from, y);
+    plot_to(frame, canvas, 1, x_to, y);
+    for (double t : axis_ticks(x_from, x_to)) {
+        const ScreenPoint p = frame.to_screen(t, y);
+        canvas.move_to(p.x, p.y);
+        canvas.line_to(p.x, p.y + 5);
+        canvas.text_out(p.x - 10, p.y + 5, QString::fromStdString(tick_label(t)));
+    }
+}
+
+}  // namespace torvan

@@ -1,0 +1,66 @@
+// The drawing layer of the plot windows: a picture kept in a private image (never on the
+// clipboard), drawn with a pen that has a position, lines that include both end points, and
+// text written opaque on the brush colour from its top-left corner. The plot frame's
+// move-or-line and angle axis draw through it.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QPoint>
+#include <QString>
+#include <vector>
+
+namespace torvan {
+
+class PlotFrame;
+
+class PlotCanvas {
+public:
+    // What was drawn, in order, for tests that look at a redraw without reading pixels.
+    struct Stroke {
+        enum Kind { line, polyline, label } kind;
+        QColor colour;              // the pen, or the font colour for text
+        std::vector<QPoint> points; // end points, vertices, or the text's corner
+        QString text;  // of a label
+        bool operator==(const Stroke&) const = default;
+    };
+
+    PlotCanvas();
+
+    const QImage& image() const { return image_; }
+    // A new white picture when the size changes.
+    void resize(int width, int height);
+
+    void set_pen(QColor c) { pen_ = c; }
+    void set_brush(QColor c) { brush_ = c; }
+    // The text font: the window font unless a window sets its own (the peak window's labels).
+    void set_font(const QFont& f) { font_ = f; }
+    void set_font_colour(QColor c) { font_colour_ = c; }
+
+    // Pen black, brush white: a white picture in a black frame.
+    void clear();
+    void move_to(int x, int y) { at_ = QPoint(x, y); }
+    // From the pen's position to (x, y), both ends drawn; the pen stays at (x, y).
+    void line_to(int x, int y);
+    void polyline(const std::vector<QPoint>& points);
+    void text_out(int x, int y, const QString& text);
+
+    std::vector<Stroke>* recording = nullptr;
+
+private:
+    QImage image_;
+    QColor pen_ = Qt::black;
+    QColor brush_ = Qt::white;
+    QFont font_;
+    QColor font_colour_ = Qt::black;
+    QPoint at_;
+};
+
+// Mode 0 moves the pen to the world point (x, y), mode 1 draws a line to it; any other mode
+// does nothing. A point above the picture is taken at row 1.
+void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y);
+// The angle axis from x_from to x_to at height y, ticks 5 pixels down with their labels
+// below, in the canvas's pen, brush and font.
+void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to);
+
+}  // namespace torvan

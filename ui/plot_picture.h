@@ -1,0 +1,38 @@
+// The picture control of a plot window: shows its canvas, a grey rubber band over it while
+// a rectangle is dragged, and hands the mouse to the window in picture pixels.
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "plot_canvas.h"
+
+namespace torvan {
+
+class PlotPicture final : public QWidget {
+public:
+    explicit PlotPicture(QWidget* parent = nullptr);
+
+    PlotCanvas canvas;
+
+    // The closed outline (x, y), (press.x, y), press, (x, press.y), over the picture only:
+    // the canvas keeps the picture underneath as it was drawn.
+    void set_band(QPoint press, QPoint at);
+    void clear_band();
+    bool has_band() const { return band_.has_value(); }
+
+    std::function<void(Qt::MouseButton, int x, int y)> on_press;
+    std::function<void(int x, int y)> on_move;
+    std::function<void(Qt::MouseButton, int x, int y)> on_release;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    std::optional<std::pair<QPoint, QPoint>> band_;
+};
+
+}  // namespace torvan
