@@ -15,8 +15,6 @@
 namespace torvan {
 namespace {
 
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
 // 1-based position of the first `word` in `text`, 0 when absent.
 std::size_t position_of(std::string_view text, std::string_view word) {
     const auto p = text.find(word);
@@ -40,9 +38,9 @@ constexpr std::size_t kTh2Skip = 42;  // characters before the 2-theta in the Th
 // The 2-theta after the first 42 characters of a Th2-layout line. A line with nothing
 // there is no peak (the number is never taken from the next line).
 void th2_line(std::string_view line, std::size_t line_no, GatheredPeaks& read) {
-    std::string_view rest = trim_leading_blanks(line.size() > kTh2Skip ? line.substr(kTh2Skip) : std::string_view{});
-    if (rest.empty()) return;
-    const std::string_view token = rest.substr(0, static_cast<std::size_t>(std::find_if(rest.begin(), rest.end(), is_blank) - rest.begin()));
+    TextReader rest(line.size() > kTh2Skip ? line.substr(kTh2Skip) : std::string_view{});
+    const std::string_view token = rest.token();
+    if (token.empty()) return;
     double two_theta = 0;
     if (convert_real(token, two_theta) != 0)
         refuse("Invalid number in line " + std::to_string(line_no) + ": " + std::string(token));

@@ -16,7 +16,7 @@ std::string_view trim_leading_blanks(std::string_view s);
 std::string_view trim_trailing_blanks(std::string_view s);
 
 // Where a file's text ends: the instrument text formats and the cell files end at their first
-// Ctrl-Z, as DOS editors wrote them; the space-group data files are read whole.
+// Ctrl-Z, the end-of-file mark of DOS text files; the space-group data files are read whole.
 enum class TextEnd { at_ctrl_z, at_file_end };
 std::string_view text_of(Bytes bytes, TextEnd end);
 
