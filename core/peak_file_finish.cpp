@@ -29,6 +29,7 @@ PeakFileData finish_peak_list(GatheredPeaks read, const FinishRule& rule) {
     }
     PeakFileData list;
     list.int_max = read.raw_max;
+    list.int_scale = rule.scale ? static_cast<double>(read.raw_max) * 0.01 : 1.0;
     // First and last peak as stored, not the extremes.
     list.angle_min = read.angle.front() - 2.0;
     list.angle_max = read.angle.back() + 2.0;
@@ -55,6 +56,7 @@ bool commit_peak_file(ReadResult<PeakFileData> read) {
     peaks.peak_angle_min = f.angle_min;
     peaks.peak_angle_max = f.angle_max;
     peaks.peak_int_max = f.int_max;
+    peaks.peak_int_scale = f.int_scale;
     if (f.title) peaks.peak_title = *f.title;
     if (f.anode) peaks.peak_anode = *f.anode;
     if (f.radiation) {

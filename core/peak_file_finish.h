@@ -26,8 +26,9 @@ struct FinishRule {
     double cap_to = 0;                                          // ...becomes this
 };
 
-// The gathered peaks scaled (by the rule), with their range and raw maximum. Refuses a
-// list without peak or, when it is scaled, without a positive intensity to scale by.
+// The gathered peaks scaled (by the rule), with their range, raw maximum and the factor that
+// gives the raw intensities back. Refuses a list without peak or, when it is scaled, without
+// a positive intensity to scale by.
 PeakFileData finish_peak_list(GatheredPeaks read, const FinishRule& rule);
 
 // Refusal texts shared by the readers.

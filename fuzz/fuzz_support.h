@@ -85,7 +85,8 @@ inline const char* check_sound(const PeakFileData& f) {
     if (f.angle.size() != f.intensity.size() || f.angle.size() > kMaxPeaks) return "peak count outside the list";
     for (std::size_t i = 0; i < f.angle.size(); ++i)
         if (!finite(f.angle[i]) || !finite(f.intensity[i])) return "a peak that is not finite";
-    if (!finite(f.angle_min) || !finite(f.angle_max) || !finite(f.int_max)) return "a range that is not finite";
+    if (!finite(f.angle_min) || !finite(f.angle_max) || !finite(f.int_max) || !finite(f.int_scale))
+        return "a range or scale that is not finite";
     if (f.radiation)
         for (double x : {f.radiation->lambda, f.radiation->lambda1, f.radiation->lambda2, f.radiation->ratio})
             if (!finite(x)) return "a wavelength that is not finite";
