@@ -10,7 +10,6 @@ void clear_calc_list() {}
 void fill_peak_list() {}
 void fill_calc_list() {}
 void fill_start_grid() {}
-void draw_pattern() {}
 void show_start_values() {}
 void clear_refined_values() {}
 void clear_selection_list() {}
