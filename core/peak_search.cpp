@@ -179,6 +179,8 @@ void commit_search(const std::vector<FoundPeak>& found, const SatelliteClassific
     if (classification) {
         peak_search_state.satellite_state = classification->satellite_state;
         profile.profile_ratio = classification->ratio;
+    } else {
+        peak_search_state.satellite_state = 0;  // no types to keep or drop
     }
 }
 
