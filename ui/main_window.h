@@ -66,6 +66,11 @@ public:
     void go_affinement();
     void shift_selection();
     void BitBtn17Click();
+    // Selection page.
+    void selection_automatique();
+    void reset_select();
+    // The indices typed into pair `row` of the list of selected reflections.
+    void modifie_indices(int row);
 
     // Shows a pop-up menu 170 pixels right of and 110 below the window's corner.
     void popup_menu(QMenu* menu);
@@ -86,6 +91,7 @@ private:
     void bind_events();
     void bind_menu(QAction* item, Handler handler);
     void bind_click(const char* control, Handler handler);
+    void bind_selection_page();
 };
 
 }  // namespace torvan
