@@ -14,6 +14,7 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "guarded.h"
+#include "help_viewer.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "peak_editing.h"
@@ -501,7 +502,7 @@ void TForm7::BitBtn7Click() {
 void TForm7::set_derivee_seconde() { draw(); }  // the item checks and unchecks itself
 
 void TForm7::aide_en_ligne() {
-    const QString file = text_of(work_values.start_dir) + "/torvan2.hlp";
+    const QString file = text_of(work_values.start_dir) + "/" + kHelpFileName;
     if (form1) form1->help_file = file;
     services().help(file, 4);
 }

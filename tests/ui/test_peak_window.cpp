@@ -624,7 +624,7 @@ private slots:
         Form7->ui.Help1->trigger();
         QCOMPARE(w.svc.helps.size(), std::size_t(1));
         QCOMPARE(w.svc.helps[0].context, 4);
-        QVERIFY(w.svc.helps[0].file.endsWith("/torvan2.hlp"));
+        QCOMPARE(w.svc.helps[0].file, QString::fromStdString(work_values.start_dir) + "/torvan2.html");
 
         // "Erase the selected reflections".
         set_peaks({{30, 30, 1}});
