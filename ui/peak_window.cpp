@@ -30,10 +30,6 @@
 namespace torvan {
 namespace {
 
-// The scale arrows hold positions 10 to 500, factors 1.0 to 50.0.
-constexpr double kMinFactor = 1.0;
-constexpr double kMaxFactor = 50.0;
-
 const QColor kMagenta = bgr(0xFF00FF);
 
 // Marker and grid text colour of a peak type: 2 K-alpha1 blue, 3 K-alpha2 red, 4 L1 green,
@@ -416,20 +412,11 @@ void TForm7::OnMouseUp(Qt::MouseButton button, int x, int y) {
     if (!on_picture(x, y)) return;
     if (std::abs(x - press_x) > 4) {
         // A zoom: the rectangle's angles become the current range, its upper edge the top.
-        double from = to_world(press_x, press_y).x;
-        double to = to_world(x, y).x;
-        if (from > to) std::swap(from, to);
-        if (frame.theta) {
-            from *= 2;
-            to *= 2;
-        }
-        work_values.angle_min = from;
-        work_values.angle_max = to;
-        const int above_axis = frame.axis_row();
-        double h = above_axis - std::min(press_y, y);
-        if (h < 2) h = 2;
-        frame.vfactor = std::clamp(frame.vfactor * above_axis / h, kMinFactor, kMaxFactor);
-        ui.UpDown2->set_position(static_cast<int>(round_half_even(frame.vfactor * 10)));
+        const Zoom zoom = zoom_to(frame, {press_x, press_y}, {x, y});
+        work_values.angle_min = zoom.angle_min;
+        work_values.angle_max = zoom.angle_max;
+        frame.vfactor = zoom.vfactor;
+        ui.UpDown2->set_position(zoom.scale_position);
         draw();
         return;
     }
