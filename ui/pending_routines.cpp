@@ -6,7 +6,6 @@
 namespace torvan {
 
 void fill_start_grid() {}
-void draw_pattern() {}
 void show_start_values() {}
 void clear_refined_values() {}
 void reset_peak_grid() {}
