@@ -8,7 +8,5 @@ namespace torvan {
 void fill_start_grid() {}
 void show_start_values() {}
 void clear_refined_values() {}
-void reset_peak_grid() {}
-void fill_peak_grid() {}
 
 }  // namespace torvan
