@@ -1,5 +1,6 @@
 // Page 1, "Measured reflections": the grid of measured peaks, typing peaks into it, and the
 // page's Keyboard, Erase and Save buttons.
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include "routines.h"
 #include "services.h"
 #include "vcl_grid.h"
+#include "window_font.h"
 #include "windows.h"
 #include "working_data.h"
 
@@ -127,6 +129,8 @@ void read_keyed_peaks() {
 void Tform1::bind_peak_page() {
     page_window = this;
     QTableWidget* t = page1.StringGrid2;
+    // "Nb." fits its 20-pixel column with the header's margins only a pixel smaller.
+    t->horizontalHeader()->setFont(window_font(10));
     connect(t, &QTableWidget::cellChanged, this, [](int row, int col) { grid_state.edited.insert({row + 1, col}); });
     connect(t, &QTableWidget::currentCellChanged, this,
             [this](int row, int col) { guarded([this, row, col] { theta_to_dhkl(col, row + 1); }); });
