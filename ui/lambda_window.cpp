@@ -38,9 +38,11 @@ Tflilambda::Tflilambda() : QWidget(nullptr, Qt::Window) {
                        static_cast<QWidget*>(ui.Label44), static_cast<QWidget*>(ui.Edit51),
                        static_cast<QWidget*>(ui.Edit54), static_cast<QWidget*>(ui.Edit57)})
         w->hide();
-    // A choice by mouse or keys; initialise clears the choice with the signals blocked.
-    connect(ui.ListBox3, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (row >= 0) guarded([this, row] { clicklistbox(row + 1); });
+    // A choice by mouse or keys. The focus alone moves the current row without selecting it,
+    // and initialise clears the choice with the signals blocked.
+    connect(ui.ListBox3, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> chosen = ui.ListBox3->selectedItems();
+        if (!chosen.isEmpty()) guarded([this, row = ui.ListBox3->row(chosen.first())] { clicklistbox(row + 1); });
     });
     connect(ui.BitBtn8, &QPushButton::clicked, this, [this] { guarded([this] { lit_lambda(); }); });
 }
@@ -130,8 +132,9 @@ void Tflilambda::lit_lambda() {
         return;
     }
     r.ratio = 0.5;
-    const int row = ui.ListBox3->currentRow() + 1;
-    if (row < 1 || !ui.ListBox3->currentItem()->isSelected()) {
+    const QList<QListWidgetItem*> chosen = ui.ListBox3->selectedItems();
+    const int row = chosen.isEmpty() ? 0 : ui.ListBox3->row(chosen.first()) + 1;
+    if (row < 1) {
         r.lambda1 = r.lambda2 = 0;
         given.anode = "?";
         r.ratio = 1.0;

@@ -141,7 +141,12 @@ private slots:
         // Each Tab reads the grid: the rows are sorted as they come.
         type(1, 0, "30");
         type(2, 0, "20");
-        type(3, 0, "40");
+        // The last one left by a click on another cell, not by Tab.
+        QTableWidget* t = grid();
+        t->setCurrentCell(2, 0);
+        t->edit(t->model()->index(2, 0));
+        QTest::keyClicks(QApplication::focusWidget(), "40");
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(t->model()->index(5, 2)).center());
         QCOMPARE(peaks.peak_count, 3);
         for (int i = 1; i <= 3; ++i) {
             QCOMPARE(peaks.peak_angle[i], 10.0 + 10 * i);
