@@ -106,6 +106,11 @@ private slots:
         for (int c = 0; c < 4; ++c) QCOMPARE(grid()->columnWidth(c), widths[c]);
         QVERIFY(grid()->tabKeyNavigation());
         QCOMPARE(p.Memo2->document()->blockCount(), 13);
+        QVERIFY(p.Color95Button4->geometry().right() < p.Memo2->x());
+        form1->show();
+        const QString dashes(93, '-');  // the memo's rule stays on one line
+        QVERIFY(p.Memo2->fontMetrics().horizontalAdvance(dashes) <=
+                p.Memo2->viewport()->width() - 2 * p.Memo2->document()->documentMargin());
 
         QTest::mouseClick(p.Color95Button14, Qt::LeftButton);
         for (QWidget* shown : {static_cast<QWidget*>(p.panel6), static_cast<QWidget*>(p.Color95Button3),
