@@ -64,9 +64,9 @@ void name_peak_file(const std::string& path) {
         ("Observed reflections (" + QString::fromStdString(std::filesystem::path(path).filename().string()) + ")")
             .trimmed();
     title->setText(text);
-    const int width = title->fontMetrics().horizontalAdvance(text);
-    title->setGeometry(std::max(0, (form1->page1.panel6->width() - width) / 4), title->y(), width + 2,
-                       title->height());
+    const int panel = form1->page1.panel6->width();
+    const int left = std::max(0, (panel - title->fontMetrics().horizontalAdvance(text)) / 4);
+    title->setGeometry(left, title->y(), panel - left, title->height());  // to the panel's edge
 }
 
 void open_from_peak_window(TForm7& window, int kind) {

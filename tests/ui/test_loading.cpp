@@ -238,7 +238,13 @@ private slots:
         QVERIFY(!VclGrid(form1->page3.StringGrid4).cells(2, 2).isEmpty());
         QVERIFY(form1->ui.Panel20->isVisibleTo(form1));
         QCOMPARE(form1->ui.Label50->text(), QString("File: quartz.dif"));
-        QCOMPARE(form1->page1.Label6->text(), QString("Observed reflections (quartz.dif)"));
+        QLabel* title = form1->page1.Label6;
+        QCOMPARE(title->text(), QString("Observed reflections (quartz.dif)"));
+        QCOMPARE(title->x(), (225 - title->fontMetrics().horizontalAdvance(title->text())) / 4);
+        form1->page1.panel6->show();
+        QCOMPARE(cut_captions(form1->page1.panel6), QStringList());
+        form1->change_angles();  // the title the display switch writes fits as well
+        QCOMPARE(cut_captions(form1->page1.panel6), QStringList());
         QVERIFY(form1->page1.Color95Button4->isEnabled());
     }
 
