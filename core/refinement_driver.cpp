@@ -6,6 +6,7 @@
 #include "angles.h"
 #include "errors.h"
 #include "number_text.h"
+#include "refinement_results.h"
 #include "ui_hooks.h"
 
 namespace torvan {
@@ -24,12 +25,6 @@ namespace {
 
 constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
 
-// A number box as the library will get it: the whole text a number that a float can hold.
-bool read_float_box(const std::string& text, double& value) {
-    if (convert_real(text, value) != 0) return false;
-    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
-
 void fill_title() {
     dll_title.fill(0);
     std::string t = crystal.work_title.empty() ? std::string("No Title") : crystal.work_title;
@@ -40,6 +35,11 @@ void fill_title() {
 }
 
 }  // namespace
+
+bool read_float_box(std::string_view text, double& value) {
+    if (convert_real(text, value) != 0) return false;
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
 
 void reset_refinement_buffers() {
     dll_params.fill(0);
@@ -213,12 +213,11 @@ std::vector<RefinedPair> refined_pairs(bool theta_mode) {
 }
 
 bool final_deviation(const std::vector<RefinedPair>& rows, double& deviation) {
-    const long dof = static_cast<long>(rows.size()) - refine_count;
-    if (dof <= 0) return false;
-    double s = 0;
-    for (const auto& r : rows) s += r.diff * r.diff;
-    deviation = std::sqrt(s) / static_cast<double>(dof);
-    return true;
+    std::vector<double> diffs;
+    for (const auto& r : rows) diffs.push_back(r.diff);
+    const std::optional<double> d = pair_deviation(diffs, refine_count);
+    if (d) deviation = *d;
+    return d.has_value();
 }
 
 }  // namespace torvan

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list1.h"
@@ -46,6 +47,9 @@ enum class RefineOutcome { refused, failed, refined };
 
 // Back to the load-time state of the buffers and `refine_count`.
 void reset_refinement_buffers();
+
+// A number box as the library will get it: the whole text a number that a float can hold.
+bool read_float_box(std::string_view text, double& value);
 
 // Reads the entries into the buffers; refused = 1 when the request stops (a message was shown).
 void prepare_refinement(const RefineEntries& entries, int32_t& refused);

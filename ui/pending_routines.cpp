@@ -9,10 +9,7 @@ void clear_peak_list() {}
 void clear_calc_list() {}
 void fill_peak_list() {}
 void fill_calc_list() {}
-void fill_start_grid() {}
 void draw_pattern() {}
-void show_start_values() {}
-void clear_refined_values() {}
 void clear_selection_list() {}
 void fill_selection_list() {}
 void diagram_pick(Qt::MouseButton, int, int) {}
