@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "angles.h"
+#include "cell_entry.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "focus_filter.h"
@@ -34,6 +35,15 @@ QString fixed(double v, int width, int decimals) { return QString::fromStdString
 // The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
 double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
 
+// Column widths of the two lists for the windows' 11-pixel font: every heading and number
+// whole, up to three-digit pair numbers, indices of -10 and differences of -100 degrees.
+constexpr std::array<int, 5> kStartWidths{26, 56, 51, 51, 57};
+constexpr std::array<int, 5> kResultWidths{26, 56, 66, 51, 57};
+
+void set_widths(VclGrid& g, const std::array<int, 5>& widths) {
+    for (std::size_t c = 0; c < widths.size(); ++c) g.set_col_width(static_cast<int>(c), widths[c]);
+}
+
 template <std::size_t N>
 void set_row(VclGrid& g, int row, const std::array<std::string, N>& texts) {
     for (std::size_t c = 0; c < N; ++c) g.set_cells(static_cast<int>(c), row, QString::fromStdString(texts[c]));
@@ -52,8 +62,11 @@ std::vector<double> result_differences(const std::vector<RefinedPair>& rows) {
 
 // The calculated reflections again, for the cell and wavelength now in the working data,
 // shown on the cell page's grid too. A refusal has shown its message; the list stays.
+// This is calc_reflections without its turn to the cell page: this page stays in front, and
+// a turn would move the focus in the middle of the user's own focus change (a Tab out of
+// the wavelength box would land in the "Current values" box and drop the list).
 void regenerate() {
-    calc_reflections();
+    if (check_and_generate_reflections()) form1->page2.Color95Button8->setVisible(true);
     fill_calc_grid();
 }
 
@@ -137,6 +150,7 @@ void fill_start_grid() {
     VclGrid g(form1->page4.StringGrid8);
     const int count = selection.sel_count;
     // Every pair is shown: the deviation counts them all.
+    set_widths(g, kStartWidths);
     g.set_row_count(std::max(100, count + 1));
     g.clear();
     set_row(g, 0, start_grid_header(theta));
@@ -156,6 +170,7 @@ void fill_result_grid() {
     const bool theta = display_theta();
     QSignalBlocker quiet(form1->page4.StringGrid6);
     VclGrid g(form1->page4.StringGrid6);
+    set_widths(g, kResultWidths);
     g.set_row_count(selection.sel_count < 25 ? 25 : selection.sel_count + 1);
     g.clear();
     set_row(g, 0, result_grid_header(theta));
@@ -245,9 +260,8 @@ void Tform1::change_lambda_affi() {
     BusyCursor busy;
     work_values.work_lambda = lambda;
     ui.edit7->setText(text);
-    calc_reflections();
+    regenerate();
     pair_by_indices();
-    fill_calc_grid();
     clear_result_grid();
     show_start_values();
     show_renewed_pairs();
