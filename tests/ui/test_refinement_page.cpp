@@ -492,6 +492,19 @@ private slots:
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
 
+    void compute_straight_after_a_new_wavelength_refines_on_the_new_lines() {
+        World w;
+        lab6_start(w);
+        leave_lambda_box(page().Edit34->text());
+        page().Edit34->setFocus(Qt::MouseFocusReason);
+        page().Edit34->setText("1.2");
+        QTest::mouseClick(page().Color95Button10, Qt::LeftButton);  // the box is left by this click
+        QCOMPARE(work_values.work_lambda, 1.2);
+        QVERIFY(std::fabs(line_angle(1, 0, 0) - two_theta_of(4.1, 1, 0, 0, 1.2)) < 1e-3);
+        QCOMPARE(calls, 1);
+        QVERIFY(!grid_empty(page().StringGrid6));
+    }
+
     void after_exchange_the_wavelength_box_left_as_written_changes_nothing() {
         World w;
         lab6_start(w);
