@@ -36,6 +36,7 @@ std::optional<std::string> finish_peak_list(const GatheredPeaks& read, const Fin
     }
     list.peak_count = n;
     if (rule.keep_raw_max) list.peak_int_max = read.raw_max;
+    list.peak_int_scale = rule.scale ? static_cast<double>(read.raw_max) * 0.01 : 1.0;
     // First and last peak as stored, not the extremes.
     list.peak_angle_min = list.peak_angle[1] - 2.0;
     list.peak_angle_max = list.peak_angle[n] + 2.0;

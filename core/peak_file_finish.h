@@ -30,9 +30,10 @@ struct FinishRule {
     double cap_to = 0;              // ...becomes this
 };
 
-// Writes the gathered peaks, their count, range and (by the rule) scaling and raw maximum
-// into `list`. Returns a refusal text, with `list` possibly half written, when there is no peak
-// or no positive intensity to scale by.
+// Writes the gathered peaks, their count, range, (by the rule) scaling and raw maximum, and
+// the factor that gives the raw intensities back (peak_int_scale) into `list`. Returns a
+// refusal text, with `list` possibly half written, when there is no peak or no positive
+// intensity to scale by.
 std::optional<std::string> finish_peak_list(const GatheredPeaks& read, const FinishRule& rule,
                                             TPeakList& list);
 

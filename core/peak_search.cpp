@@ -176,6 +176,7 @@ void commit_search(const std::vector<FoundPeak>& found, const SatelliteClassific
         peak_type[slot] = classification ? classification->types[k] : 1;
     }
     peaks.peak_count = static_cast<int32_t>(found.size());
+    peaks.peak_int_scale = 1;  // the profile's own intensities, never scaled as a file's peaks are
     if (classification) {
         peak_search_state.satellite_state = classification->satellite_state;
         profile.profile_ratio = classification->ratio;

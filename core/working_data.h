@@ -121,6 +121,9 @@ struct TPeakList {
     double peak_angle_min = 0;
     double peak_angle_max = 0;
     double peak_int_max = 0;
+    // Gives peak_intensity back in the units of its source: raw maximum / 100 for a file's
+    // peaks scaled to 100, 1 for peaks never scaled (typed, measured, found by the search).
+    double peak_int_scale = 1;
     bool operator==(const TPeakList&) const = default;
 };
 

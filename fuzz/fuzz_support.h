@@ -92,7 +92,7 @@ inline const char* check_peaks_sound() {
     for (int i = 1; i <= peaks.peak_count; ++i)
         if (!finite(peaks.peak_angle[i]) || !finite(peaks.peak_intensity[i])) return "a peak that is not finite";
     for (double x : {peaks.peak_lambda, peaks.peak_lambda1, peaks.peak_lambda2, peaks.peak_ratio,
-                     peaks.peak_angle_min, peaks.peak_angle_max, peaks.peak_int_max})
+                     peaks.peak_angle_min, peaks.peak_angle_max, peaks.peak_int_max, peaks.peak_int_scale})
         if (!finite(x)) return "a peak-list value that is not finite";
     return nullptr;
 }

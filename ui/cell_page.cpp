@@ -316,7 +316,11 @@ void Tform1::rase_raies_indx() {
 }
 
 void Tform1::Voir_conditions() {
-    if (fconditions) fconditions->show();
+    if (!fconditions) return;
+    // Brought to the front even when already open: its activation lists the current conditions.
+    fconditions->show();
+    fconditions->raise();
+    fconditions->activateWindow();
 }
 
 void Tform1::entree_lambda() {

@@ -1,6 +1,9 @@
-// The existence-conditions dialog; its contents come with the cell page's conditions display.
+// The existence-conditions dialog: the centring and reflection conditions of the current
+// space group, rebuilt each time the dialog becomes the active window.
 #pragma once
+#include <QString>
 #include <QWidget>
+#include <cstdint>
 
 #include "ui_tfconditions.h"
 
@@ -10,7 +13,21 @@ class Tfconditions final : public QWidget {
 public:
     Tfconditions();
     Ui::Tfconditions ui;
+
+    void affiche();
     void sortie();
+    // Fills ListBox1; flag 1 when a line could not be decoded (its message was shown).
+    void list_conditions(int32_t& flag);
+
+protected:
+    bool event(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    // The data of the last listing that showed a message. Closing that message activates
+    // the dialog again; rebuilding from the same data would show it again without end, so
+    // the list is rebuilt only once the data changed or the dialog was hidden.
+    QString refused_data_;
 };
 
 }  // namespace torvan

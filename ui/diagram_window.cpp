@@ -118,7 +118,7 @@ void Tform6::bind_events() {
     click(ui.BitBtn3, &Tform6::charge_spectre);
     click(ui.BitBtn5, &Tform6::efface_diagramme_raw);
     click(ui.BitBtn4, &Tform6::reset_dessin);
-    ui.BitBtn2->setEnabled(false);  // "Reset the selected reflections" comes with the pairing
+    click(ui.BitBtn2, &Tform6::raze_selection);
 }
 
 void Tform6::init_crea() {

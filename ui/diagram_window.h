@@ -47,6 +47,8 @@ public:
     void efface_diagramme_raw();
     void charge_spectre();
     void dessine_spectre();
+    // "Reset the selected reflections": every pair is forgotten.
+    void raze_selection();
 
 protected:
     bool event(QEvent* e) override;

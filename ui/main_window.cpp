@@ -16,6 +16,7 @@
 #include "diagram_window.h"
 #include "focus_filter.h"
 #include "guarded.h"
+#include "help_viewer.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -159,7 +160,7 @@ void Tform1::bind_events() {
     bind_click("Color95Button5", &Tform1::parametres_cry);
     bind_click("Color95Button6", &Tform1::sauve_maille);
     bind_click("Color95Button7", &Tform1::rase_raies_indx);
-    bind_click("Color95Button8", nullptr);  // "Display Cond.": Voir_conditions, once the dialog shows conditions
+    bind_click("Color95Button8", &Tform1::Voir_conditions);  // "Display Cond."
     bind_click("BitBtn2", &Tform1::calcul_diagramme);
     // A choice by mouse or keys; choices made by code block the list's signals.
     connect(page2.ListBox1, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { set_systeme(); }); });
@@ -167,8 +168,7 @@ void Tform1::bind_events() {
     on_user_focus_exit(page2.edit1, [this] { verification(); });
 
     // Page 3: selection.
-    bind_click("Color95Button9", nullptr);   // "Automatic Selection": selection_automatique
-    // Edit26 focus entered reset_select; StringGrid3 cell selection modifie_indices (with their page).
+    bind_selection_page();
 
     // Page 4: cell refinement.
     bind_click("Color95Button10", &Tform1::go_affinement);
@@ -197,10 +197,9 @@ void Tform1::bind_events() {
     bind_menu(ui.Cell1, &Tform1::sauve_maille);
     bind_menu(ui.BrukerFormatraw1, nullptr);    // save_brukker_raw
     bind_menu(ui.CpiFormat1, nullptr);          // save_cpi_raw
-    const bool reports = text_reports_available();
-    bind_menu(ui.PeakFile1, reports ? &Tform1::edit_fichier_dif : nullptr);
-    bind_menu(ui.CalculatedPeaks1, reports ? &Tform1::edit_raies_calculees : nullptr);
-    bind_menu(ui.RawdiagramFile1, reports ? &Tform1::edit_raw : nullptr);
+    bind_menu(ui.PeakFile1, &Tform1::edit_fichier_dif);
+    bind_menu(ui.CalculatedPeaks1, &Tform1::edit_raies_calculees);
+    bind_menu(ui.RawdiagramFile1, &Tform1::edit_raw);
     bind_menu(ui.Results1, &Tform1::Impression_resultats);
     bind_menu(ui.Exit1, &Tform1::sortie);
     bind_menu(ui.Peakdata1, &Tform1::erase_peak);
@@ -231,7 +230,7 @@ void Tform1::init_crea() {
     refine_state.refined_ok = false;
     delete_stale_reports(std::filesystem::current_path());
     work_values.start_dir = std::filesystem::current_path().string();
-    help_file = "torvan2.hlp";
+    help_file = kHelpFileName;
     ui.Panel10->move((width() - ui.Panel10->width()) / 2, 240);
     refine_state.zero_shift = 0;
     refine_state.zero_model = 1;
@@ -396,16 +395,19 @@ void Tform1::raze_tout() {
 }
 
 void Tform1::aide() {
-    help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+    help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
     services().help(help_file, 1);
 }
 
 void Tform1::help_on_focus() {
-    for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+    // A window whose controls hold no focus (the Diagram window) answers with its own context.
+    QWidget* start = QApplication::focusWidget();
+    if (!start) start = QApplication::activeWindow();
+    for (QWidget* w = start; w; w = w->parentWidget()) {
         const QVariant ctx = w->property("helpContext");
         if (ctx.isValid()) {
             // The start directory from the first use on, whether or not the Help menu was used.
-            help_file = QString::fromStdString(work_values.start_dir) + "/torvan2.hlp";
+            help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
             services().help(help_file, ctx.toInt());
             return;
         }

@@ -72,6 +72,11 @@ public:
     void change_lambda_affi();
     void select_peak(int row);
     void click_stringgrid8();
+    // Selection page.
+    void selection_automatique();
+    void reset_select();
+    // The indices typed into pair `row` of the list of selected reflections.
+    void modifie_indices(int row);
 
     // Shows a pop-up menu 170 pixels right of and 110 below the window's corner.
     void popup_menu(QMenu* menu);
@@ -93,6 +98,7 @@ private:
     void bind_menu(QAction* item, Handler handler);
     void bind_click(const char* control, Handler handler);
     void bind_refinement_page();
+    void bind_selection_page();
 };
 
 }  // namespace torvan

@@ -48,11 +48,9 @@ void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
 void fill_peak_grid();
-// Text reports.
+// Text reports: each written into the start directory and shown.
 void write_dif_out();
 void write_indx_out();
 void write_raw_out();
-// False until the report writers are built: the Edit menu's report items stay disabled.
-bool text_reports_available();
 
 }  // namespace torvan

@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
+#include "help_viewer.h"
 #include "ui_hooks.h"
 
 namespace torvan {
@@ -83,12 +85,16 @@ void QtServices::open_report(const QString& absolute_path) {
 }
 
 void QtServices::help(const QString& help_file, int context) {
-    (void)context;  // the desktop viewers know no context numbers; the file opens at its start
-    if (!QFileInfo(help_file).isFile()) {
-        services().error("There is no help file " + help_file + ".");
-        return;
-    }
-    services().open_report(QFileInfo(help_file).absoluteFilePath());
+    const QFileInfo asked(help_file);
+    const QString dir = program_dir.isEmpty() ? QCoreApplication::applicationDirPath() : program_dir;
+    const QFileInfo installed(QDir(dir).filePath(asked.fileName()));
+    if (asked.isFile())
+        show_help_document(asked.absoluteFilePath(), context);
+    else if (installed.isFile())
+        show_help_document(installed.absoluteFilePath(), context);
+    else
+        services().error("The help file " + asked.fileName() + " is missing: it is neither in " +
+                         asked.absolutePath() + " nor beside the program in " + QDir(dir).absolutePath() + ".");
 }
 
 }  // namespace torvan

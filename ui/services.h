@@ -27,7 +27,7 @@ public:
     virtual bool save_file(FileDialog& dialog) = 0;
     // Shows a text file (an absolute path) in the desktop's viewer; never through a shell.
     virtual void open_report(const QString& absolute_path) = 0;
-    // Opens the help file at a context number.
+    // Opens the help document at the section of a context number.
     virtual void help(const QString& help_file, int context) = 0;
 };
 
@@ -45,7 +45,9 @@ public:
     bool open_file(FileDialog& dialog) override;
     bool save_file(FileDialog& dialog) override;
     void open_report(const QString& absolute_path) override;
+    // `help_file`, or else the copy installed beside the program; a message when neither is there.
     void help(const QString& help_file, int context) override;
+    QString program_dir;  // where the installed copy is; empty: the program's own folder
 };
 
 // Routes the core's error box, messages and hourglass to the services and the Qt cursor.

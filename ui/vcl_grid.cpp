@@ -1,5 +1,6 @@
 #include "vcl_grid.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QTableWidget>
@@ -65,6 +66,19 @@ void VclGrid::clear() {
             if (!cells(c, r).isEmpty()) set_cells(c, r, QString());
 }
 
+namespace {
+
+// The grids' own text placement: centred with 2 pixels to spare, clipped to the cell, never
+// elided, so a number as wide as its column is shown whole.
+void draw_centred(QPainter* painter, const QRect& r, const QString& text) {
+    const QFontMetrics fm = painter->fontMetrics();
+    const int x = r.left() + (r.width() - 2 - fm.horizontalAdvance(text)) / 2;
+    painter->setClipRect(r);
+    painter->drawText(QPoint(x, r.top() + fm.ascent()), text);
+}
+
+}  // namespace
+
 void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
     const int row = index.row() + 1;  // grid row: the header is row 0
     const QString text = index.data().toString();
@@ -77,13 +91,19 @@ void CellPainter::paint(QPainter* painter, const QStyleOptionViewItem& option, c
     } else if (paint_.silver_rows) {
         painter->fillRect(r, QColor(192, 192, 192));
         painter->setPen(Qt::black);
-        painter->drawText(r, Qt::AlignHCenter | Qt::AlignTop, text);
+        draw_centred(painter, r, text);
     } else {
+        // The style draws the background, the selection and the focus; the text is ours.
         QStyleOptionViewItem opt(option);
-        opt.displayAlignment = Qt::AlignHCenter | Qt::AlignTop;
-        painter->restore();
-        QStyledItemDelegate::paint(painter, opt, index);
-        return;
+        initStyleOption(&opt, index);
+        opt.text.clear();
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+        const bool selected = opt.state & QStyle::State_Selected;
+        painter->setPen(opt.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
+        painter->setFont(opt.font);
+        draw_centred(painter, r, text);
     }
     painter->restore();
 }

@@ -290,9 +290,11 @@ TEST_F(PeakSearchPanel, SearchReplacesTheWholeList) {
     peaks.peak_count = 2;  // added by hand before
     peaks.peak_angle[1] = 21;
     peaks.peak_angle[2] = 79;
+    peaks.peak_int_scale = 12.5;  // a file's list was there before
     ASSERT_TRUE(prepare_peak_search());
     run_peak_search(defaults, {});
     ASSERT_EQ(peaks.peak_count, 5);
+    EXPECT_EQ(peaks.peak_int_scale, 1.0);
     EXPECT_NEAR(peaks.peak_angle[1], 25.013, 0.005);
     // A search that finds nothing leaves an empty list.
     EXPECT_EQ(run_peak_search(search_parameters(100, 50, 1), {}), 0);

@@ -17,6 +17,7 @@
 #include "diagram_window.h"
 #include "harness.h"
 #include "radio_group.h"
+#include "conditions_window.h"
 #include "routines.h"
 #include "text_fit.h"
 #include "vcl_grid.h"
@@ -142,8 +143,7 @@ private slots:
         click(p.Color95Button15);
         for (QWidget* shown : std::initializer_list<QWidget*>{p.Panel2, p.Panel3, p.Color95Button6, p.Color95Button7, p.Color95Button8})
             QVERIFY2(shown->isVisible(), qPrintable(shown->objectName()));
-        // the conditions dialog shows no conditions yet: its button cannot pretend to
-        QVERIFY(!p.Color95Button8->isEnabled());
+        QVERIFY(p.Color95Button8->isEnabled());
         const QStringList cut = cut_captions(form1->TabSheet2);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
@@ -284,6 +284,30 @@ private slots:
         QCOMPARE(work_values.angle_min, 20.0);
         QCOMPARE(work_values.angle_max, 50.0);
         QCOMPARE(calc_refl.calc_count, int16_t(4));
+    }
+
+    // "Display Cond." brings the dialog up with the conditions of the last "Calc.", also when
+    // it is open already.
+    void display_cond_shows_the_conditions_of_the_last_calc() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        click_item(p.ListBox2, "P213");
+        click(p.BitBtn2);
+        QVERIFY(p.Color95Button8->isVisible());
+        click(p.Color95Button8);
+        QVERIFY(fconditions->isVisible());
+        QVERIFY(QTest::qWaitForWindowActive(fconditions));
+        QCOMPARE(items(fconditions->ui.ListBox1),
+                 QStringList({"General position:", "h=0,  k=0,  l=2n", "h=0,  l=0,  k=2n", "k=0,  l=0,  h=2n"}));
+        QApplication::setActiveWindow(form1);
+        QVERIFY(QTest::qWaitForWindowActive(form1));
+        click_item(p.ListBox2, "I23");
+        click(p.BitBtn2);
+        click(p.Color95Button8);
+        QVERIFY(QTest::qWaitForWindowActive(fconditions));
+        QCOMPARE(items(fconditions->ui.ListBox1), QStringList({"Bravais lattice:", "h+k+l=2n", "  ", "No condition"}));
+        QVERIFY(w.svc.errors.isEmpty());
     }
 
     void calc_stops_at_a_bad_number_and_goes_on_past_an_empty_box() {

@@ -198,22 +198,10 @@ private slots:
         form1->help_on_focus();
         form1->ui.help1->trigger();
         QCOMPARE(w.svc.helps.size(), std::size_t(2));
-        QCOMPARE(w.svc.helps[0].file, start + "/torvan2.hlp");
+        QCOMPARE(w.svc.helps[0].file, start + "/torvan2.html");
         QCOMPARE(w.svc.helps[0].context, 3);  // the parameter panel of page 4
-        QCOMPARE(w.svc.helps[1].file, start + "/torvan2.hlp");
+        QCOMPARE(w.svc.helps[1].file, start + "/torvan2.html");
         QCOMPARE(w.svc.helps[1].context, 1);
-    }
-
-    void help_without_a_help_file_says_so() {
-        World w;
-        QtServices real;  // its messages and viewer calls go through the installed services
-        const QString missing = QString::fromStdString((w.dir() / "torvan2.hlp").string());
-        real.help(missing, 1);
-        QCOMPARE(w.svc.errors, QStringList({"There is no help file " + missing + "."}));
-        QVERIFY(w.svc.reports.isEmpty());
-        std::ofstream(w.dir() / "torvan2.hlp") << "help";
-        real.help(missing, 4);
-        QCOMPARE(w.svc.reports, QStringList({missing}));
     }
 
     void about_box_opens_and_closes() {

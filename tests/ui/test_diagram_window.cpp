@@ -421,7 +421,6 @@ private slots:
         QTest::mouseClick(form6->ui.BitBtn3, Qt::LeftButton);
         QVERIFY(form6->PopupMenu2->isVisible());
         form6->PopupMenu2->hide();
-        QVERIFY(!form6->ui.BitBtn2->isEnabled());  // "Reset the selected reflections" comes with the pairing
     }
 
     void windows_meet_without_overlapping() {

@@ -72,7 +72,7 @@ private slots:
         QCOMPARE(marks.marked_peak, -1);
         QCOMPARE(marks.marked_calc, -1);
         QCOMPARE(QString::fromStdString(work_values.start_dir), QString::fromStdString(fs::current_path().string()));
-        QCOMPARE(form1->help_file, QString("torvan2.hlp"));
+        QCOMPARE(form1->help_file, QString("torvan2.html"));
 
         QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet1);
         const char* pages[] = {"Measured reflections", "Initial cell parameters", "Selection of the reflections",

@@ -24,7 +24,9 @@ inline QString finding(const QObject* o, const QString& text, int needs, int has
 inline QStringList cut_grid_texts(const QTableWidget* t) {
     QStringList cut;
     const QStyle* style = t->style();
-    const int cell_margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1);
+    // The grids start a text at (width - 2 - text width) / 2, truncated toward zero: a text
+    // up to one pixel narrower than its column starts on the left edge and ends inside.
+    const int cell_margin = 1;
     const int header_margin = 2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, t->horizontalHeader());
     const QFontMetrics header_fm(t->horizontalHeader()->font());
     for (int c = 0; c < t->columnCount(); ++c) {
