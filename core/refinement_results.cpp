@@ -4,6 +4,7 @@
 
 #include "cell_entry.h"
 #include "number_text.h"
+#include "pairing.h"
 #include "ui_hooks.h"
 #include "working_data.h"
 
@@ -72,13 +73,8 @@ void pair_with_nearest_lines() {
 
 void pair_by_indices() {
     for (long i = 1; i <= selection.sel_count; ++i) {
-        for (long j = 1; j <= calc_refl.calc_count; ++j) {
-            if (calc_refl.calc_h[j] == selection.sel_h[i] && calc_refl.calc_k[j] == selection.sel_k[i] &&
-                calc_refl.calc_l[j] == selection.sel_l[i]) {
-                selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
-                break;
-            }
-        }
+        const int j = find_calc_reflection(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i]);
+        if (j > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
     }
 }
 

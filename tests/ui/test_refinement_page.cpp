@@ -527,6 +527,87 @@ private slots:
         QCOMPARE(work_values.work_lambda, kLambda);
     }
 
+    void whole_road_through_the_library() {
+        World w;
+        fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups/C.pos", w.dir() / "C.pos");
+        w.start();
+        form1->show();
+        // Measured LaB6 lines from 20 to 100 degrees with a zero shift of 0.02 degree and
+        // errors of a few thousandths, as a peak search leaves them.
+        const double shift = 0.02;
+        const double errors[5] = {0.003, -0.002, 0.0, 0.002, -0.003};
+        int n = 0;
+        for (int q = 1; q <= 17; ++q) {
+            if (q == 7 || q == 15) continue;  // no h2 + k2 + l2 gives these
+            ++n;
+            peaks.peak_angle[n] = 2 * std::asin(kLambda * std::sqrt(q) / (2 * kLab6)) * 180 / M_PI + shift + errors[n % 5];
+        }
+        peaks.peak_count = n;
+
+        // Cell page: a cubic cell typed in, "Calc.".
+        auto& cell = form1->page2;
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
+        cell.Color95Button15->click();
+        cell.ListBox1->setCurrentItem(cell.ListBox1->findItems("Cubic", Qt::MatchExactly).first());
+        cell.ListBox2->setCurrentItem(cell.ListBox2->findItems("PM-3M", Qt::MatchExactly).first());
+        QLineEdit* boxes[6] = {cell.edit1, cell.edit2, cell.edit3, cell.edit4, cell.edit5, cell.edit6};
+        const char* typed[6] = {"4.157", "4.157", "4.157", "90", "90", "90"};
+        for (int i = 0; i < 6; ++i) boxes[i]->setText(typed[i]);
+        form1->ui.edit7->setText("1.54056");
+        form1->ui.Edit30->setText("20");
+        form1->ui.Edit31->setText("100");
+        cell.BitBtn2->click();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QCOMPARE(calc_refl.calc_count, int16_t(15));
+
+        // Selection page: automatic selection within 0.1 degree.
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet3);
+        form1->page3.Edit26->setText("0.1");
+        form1->page3.Color95Button9->click();
+        QCOMPARE(selection.sel_count, 15);
+
+        // Refinement page: a and the constant zero shift.
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
+        QVERIFY(page().CheckBox1->isChecked());
+        page().CheckBox7->click();
+        form1->ui.BitBtn17->click();
+        QCOMPARE(refine_state.zero_model, 1);
+        page().Edit29->setText("0");
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        const TCell first = refine_state.cell_refined;
+        const double zero1 = dll_params[1], sigma_a = dll_sigmas[3], sigma_zero = dll_sigmas[1];
+        QVERIFY(std::fabs(first.a - kLab6) < 2e-4);
+        QVERIFY(std::fabs(zero1 * 57.2957 - shift) < 0.005);
+        QVERIFY(sigma_a > 0 && sigma_a < 1e-3);
+        QVERIFY(sigma_zero > 0 && sigma_zero < 0.005);
+        for (int r = 1; r <= 15; ++r) {  // each line within its measuring error
+            double dif = 1;
+            QCOMPARE(convert_real(VclGrid(page().StringGrid6).cells(4, r).toStdString(), dif), 0);
+            QVERIFY2(std::fabs(dif) < 0.005, qPrintable(VclGrid(page().StringGrid6).cells(4, r)));
+        }
+
+        // Exchange, and a second refinement from there moves less than the standard errors.
+        page().Color95Button11->click();
+        QCOMPARE(crystal.cell.a, first.a);
+        QCOMPARE(page().Edit29->text(), QString::fromStdString(format_fixed(zero1 * 57.2957, 8, 6)));
+        QCOMPARE(selection.sel_count, 15);
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QVERIFY(std::fabs(refine_state.cell_refined.a - first.a) < sigma_a);
+        QVERIFY(std::fabs(dll_params[1] - zero1) * 57.2957 < sigma_zero);  // radians, and degrees of 2-theta
+
+        // Restore: the typed cell, no zero shift, the same wavelength.
+        page().Color95Button12->click();
+        QVERIFY(w.svc.errors.isEmpty());
+        QCOMPARE(crystal.cell.a, 4.157);
+        QCOMPARE(page().Edit29->text(), QString("0.000000"));
+        QCOMPARE(page().Edit8->text(), QString("   4.1570"));
+        QCOMPARE(work_values.work_lambda, kLambda);
+        QCOMPARE(selection.sel_count, 15);
+        QVERIFY(grid_empty(page().StringGrid6));
+    }
+
     void every_text_of_both_lists_and_the_table_is_whole() {
         World w;
         lab6_start(w);
