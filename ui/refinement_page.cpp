@@ -11,10 +11,10 @@
 
 #include "angles.h"
 #include "cell_entry.h"
-#include "main_window.h"
-#include "number_text.h"
 #include "focus_filter.h"
 #include "guarded.h"
+#include "main_window.h"
+#include "number_text.h"
 #include "radio_group.h"
 #include "refinement_results.h"
 #include "routines.h"
@@ -49,17 +49,6 @@ void set_row(VclGrid& g, int row, const std::array<std::string, N>& texts) {
     for (std::size_t c = 0; c < N; ++c) g.set_cells(static_cast<int>(c), row, QString::fromStdString(texts[c]));
 }
 
-void show_deviation(QLineEdit* box, const std::vector<double>& diffs) {
-    const std::optional<double> d = pair_deviation(diffs, refine_count);
-    box->setText(d ? fixed(*d, 8, 5) : QString());
-}
-
-std::vector<double> result_differences(const std::vector<RefinedPair>& rows) {
-    std::vector<double> d;
-    for (const auto& r : rows) d.push_back(r.diff);
-    return d;
-}
-
 // The calculated reflections again, for the cell and wavelength now in the working data,
 // shown on the cell page's grid too. A refusal has shown its message; the list stays.
 // This is calc_reflections without its turn to the cell page: this page stays in front, and
@@ -79,6 +68,19 @@ void show_renewed_pairs() {
     clear_refined_values();
     draw_diagram();
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
+}
+
+// Exchange and Restore, once the working data holds the new start values: they are shown
+// (the "Current values" wavelength too, which the next "Calc." reads back), the lines are
+// generated again and each pair takes its nearest line.
+void start_again() {
+    clear_result_grid();
+    show_cell_params();
+    show_start_values();
+    show_current_values();
+    regenerate();
+    pair_with_nearest_lines();
+    show_renewed_pairs();
 }
 
 }  // namespace
@@ -160,7 +162,8 @@ void fill_start_grid() {
 
 void show_start_deviation() {
     if (selection.sel_count == 0) return;
-    show_deviation(form1->page4.edit40, start_differences(display_theta()));
+    const std::optional<double> d = pair_deviation(start_differences(display_theta()), refine_count);
+    form1->page4.edit40->setText(d ? fixed(*d, 8, 5) : QString());
 }
 
 void fill_result_grid() {
@@ -184,7 +187,9 @@ void fill_result_grid() {
 
 void show_final_deviation() {
     if (!refine_state.result_valid || selection.sel_count == 0) return;
-    show_deviation(form1->page4.edit41, result_differences(refined_pairs(display_theta())));
+    double d = 0;
+    const bool shown = final_deviation(refined_pairs(display_theta()), d);
+    form1->page4.edit41->setText(shown ? fixed(d, 8, 5) : QString());
 }
 
 void show_refined_values() {
@@ -228,25 +233,11 @@ void show_start_values() {
 }
 
 void accept_refined_values() {
-    if (take_refined_values() != ExchangeOutcome::exchanged) return;
-    clear_result_grid();
-    show_cell_params();
-    show_start_values();
-    // The "Current values" wavelength too: the next "Calc." reads it back.
-    show_current_values();
-    regenerate();
-    pair_with_nearest_lines();
-    show_renewed_pairs();
+    if (take_refined_values() == ExchangeOutcome::exchanged) start_again();
 }
 
 void restore_start_values() {
-    if (!take_initial_cell()) return;
-    clear_result_grid();
-    show_cell_params();
-    show_start_values();
-    regenerate();
-    pair_with_nearest_lines();
-    show_renewed_pairs();
+    if (take_initial_cell()) start_again();
 }
 
 void Tform1::change_param() { accept_refined_values(); }
@@ -287,7 +278,9 @@ void Tform1::bind_refinement_page() {
     for (QTableWidget* grid : {page4.StringGrid6, page4.StringGrid8}) {
         // A cell chosen by mouse or keys; the refills block the grid's signals.
         connect(grid, &QTableWidget::currentCellChanged, this,
-                [this](int row, int) { guarded([this, row] { select_peak(row + 1); }); });
+                [this](int row, int) {
+                    if (row >= 0) guarded([this, row] { select_peak(row + 1); });
+                });
         connect(grid, &QTableWidget::cellClicked, this, [this] { guarded([this] { click_stringgrid8(); }); });
     }
 }

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 #include <cmath>
 
+#include "diagram_window.h"
 #include "harness.h"
 #include "number_text.h"
 #include "radio_group.h"
@@ -193,9 +194,10 @@ private slots:
         click_cell(g, 1, 0);
         QVERIFY(page().edit40->text().isEmpty());
 
-        // 500 pairs: 501 rows, the last pair shown too.
+        // 500 pairs: 501 rows, the last pair shown too. Back to 2-theta from the Diagram's switch.
         for (int i = 4; i <= 500; ++i) put_pair(1, 1, 1, 40 + i * 0.01, 40 + i * 0.01);
-        switch_to_theta(false);
+        radio_item(form6->ui.RadioGroup1, 1)->click();
+        QCOMPARE(row(g, 0)[2], QString("2T Obs"));
         QCOMPARE(VclGrid(g).row_count(), 501);
         QCOMPARE(row(g, 500)[0], QString("500"));
 
