@@ -23,10 +23,6 @@
 namespace torvan {
 namespace {
 
-// The scale arrows hold positions 10 to 500, factors 1.0 to 50.0.
-constexpr double kMinFactor = 1.0;
-constexpr double kMaxFactor = 50.0;
-
 const QColor kGrey(128, 128, 128);
 const QColor kGreen(0, 128, 0);
 
@@ -304,21 +300,12 @@ void Tform6::MouseUp_image1(Qt::MouseButton button, int x, int y) {
     }
     // A zoom: the rectangle's angles become the current range, its upper edge the top.
     if (!diag.on()) return;  // a picture without a frame has no angles to zoom to
-    double from = diagram_to_world(diag_press_x, diag_press_y).x;
-    double to = diagram_to_world(x, y).x;
-    if (from > to) std::swap(from, to);
-    if (diag.theta) {
-        from *= 2;
-        to *= 2;
-    }
-    work_values.angle_min = from;
-    work_values.angle_max = to;
+    const Zoom zoom = zoom_to(diag, {diag_press_x, diag_press_y}, {x, y});
+    work_values.angle_min = zoom.angle_min;
+    work_values.angle_max = zoom.angle_max;
     show_current_values();
-    const int above_axis = diag.axis_row();
-    double h = above_axis - std::min(diag_press_y, y);
-    if (h < 2) h = 2;
-    diag.vfactor = std::clamp(diag.vfactor * above_axis / h, kMinFactor, kMaxFactor);
-    ui.UpDown2->set_position(static_cast<int>(round_half_even(diag.vfactor * 10)));
+    diag.vfactor = zoom.vfactor;
+    ui.UpDown2->set_position(zoom.scale_position);
     draw_diagram();
 }
 

@@ -313,7 +313,10 @@ void Tform1::change_angles() {
 
 void Tform1::pointe_raies_diag() {
     // The plots keep their pictures to themselves: the clipboard is the user's.
-    if (Form7) Form7->show();
+    if (!Form7) return;
+    Form7->show();
+    Form7->raise();
+    Form7->activateWindow();
 }
 
 void Tform1::edit_fichier_dif() {
@@ -359,6 +362,7 @@ void Tform1::erase_peak() {
     clear_start_grid();
     ui.Panel20->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::erase_indx() {
@@ -375,6 +379,7 @@ void Tform1::erase_profil() {
     erase_profile_data();
     ui.Panel21->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::raze_tout() {
@@ -392,6 +397,7 @@ void Tform1::raze_tout() {
     ui.Panel20->hide();
     ui.Panel21->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::aide() {

@@ -5,7 +5,6 @@
 
 namespace torvan {
 
-void draw_pattern() {}
 void reset_peak_grid() {}
 void fill_peak_grid() {}
 

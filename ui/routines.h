@@ -38,6 +38,10 @@ void clear_refined_values();
 void draw_diagram();
 // Peak-measuring window.
 void draw_pattern();
+void clear_search_grid();
+// Sorts the peak list by angle (types with their peaks), lists it in the peak window and
+// refills the main window's peak grid and the selection page's measured list.
+void fill_search_grid();
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();

@@ -337,7 +337,7 @@ TEST_F(PeakSearchPanel, FlatProfileFindsNothing) {
 }
 
 // Without a known anode no classification runs: the found peaks are plain K-alpha lines
-// whatever their slots held, and the state of the preset stays.
+// whatever their slots held, and Peak Kill closes although the preset had opened it.
 TEST_F(PeakSearchPanel, UnknownAnodeLeavesPeaksUnclassified) {
     load_profile(kIsolated);
     profile.profile_anode = "?";
@@ -348,7 +348,7 @@ TEST_F(PeakSearchPanel, UnknownAnodeLeavesPeaksUnclassified) {
     EXPECT_EQ(boxes->l1_lambda, " 0.63229");
     ASSERT_EQ(run_peak_search(defaults, *boxes), 5);
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(peak_type[i], 1);
-    EXPECT_EQ(peak_search_state.satellite_state, 2);
+    EXPECT_EQ(peak_search_state.satellite_state, 0);
 }
 
 // A copper doublet at 100 degrees: classified, the default ratio kept with the profile.
