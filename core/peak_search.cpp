@@ -9,7 +9,7 @@
 #include "number_text.h"
 #include "peak_editing.h"
 #include "savitzky_golay.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {

@@ -7,20 +7,9 @@
 #include "errors.h"
 #include "number_text.h"
 #include "refinement_results.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 
 namespace torvan {
-
-List1<float, kRefineParams> dll_params;
-List1<float, kRefineParams> dll_flags;
-List1<float, kRefineParams> dll_sigmas;
-List1<float, kRefineReflections> dll_h;
-List1<float, kRefineReflections> dll_k;
-List1<float, kRefineReflections> dll_l;
-List1<float, kRefineReflections> dll_2theta;
-float dll_fit = 0;
-int32_t refine_count = 0;
-
 namespace {
 
 constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
@@ -39,18 +28,6 @@ void fill_title() {
 bool read_float_box(std::string_view text, double& value) {
     if (convert_real(text, value) != 0) return false;
     return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
-
-void reset_refinement_buffers() {
-    dll_params.fill(0);
-    dll_flags.fill(0);
-    dll_sigmas.fill(0);
-    dll_h.fill(0);
-    dll_k.fill(0);
-    dll_l.fill(0);
-    dll_2theta.fill(0);
-    dll_fit = 0;
-    refine_count = 0;
 }
 
 void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
@@ -176,7 +153,7 @@ RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul
                dll_h.data(), dll_k.data(), dll_l.data(), dll_2theta.data(), &dll_fit);
     }
 
-    bool ok = refinement_status() == "Fin normale";
+    bool ok = refinement_status() == torvan_api::kSuccessStatus;
     if (ok) {
         for (long i = 1; i <= kRefineParams; ++i)
             if (!std::isfinite(dll_params[i])) ok = false;

@@ -5,7 +5,7 @@
 #include "cell_entry.h"
 #include "number_text.h"
 #include "pairing.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {

@@ -22,6 +22,7 @@
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
+#include "torvan_api.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "windows.h"
@@ -344,7 +345,7 @@ void Tform1::edit_raw() {
 }
 
 void Tform1::Impression_resultats() {
-    const std::filesystem::path report = std::filesystem::absolute("torvan.out");
+    const std::filesystem::path report = std::filesystem::absolute(torvan_api::kReportName);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(report, ec)) {
         services().error("No results");

@@ -19,7 +19,7 @@
 #include "refinement_results.h"
 #include "routines.h"
 #include "torvan_api.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "vcl_grid.h"
 #include "windows.h"
 #include "working_data.h"
