@@ -26,17 +26,17 @@ constexpr double kLambda = 1.54056;
 constexpr double kLab6 = 4.15692;  // LaB6 line-position standard, angstrom
 
 int calls = 0;
-const char* status = "Fin normale";
+const char* status = torvan_api::kSuccessStatus;
 
 // Answers like the library after a refinement of LaB6: a, the zero term and the wavelength,
-// their standard errors, and the calculated angles (half the measured ones here).
+// their standard errors, and as calculated theta half the measured 2-theta less 0.01 degree.
 void fake_library(int16_t* title, int16_t*, float* params, float*, float* sigmas, float*, float*, float*,
                   float* two_theta, float*) {
     ++calls;
     const std::string s = status;
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
-    if (s != "Fin normale") return;
+    if (s != torvan_api::kSuccessStatus) return;
     const float result[8] = {0.001745f, 1.5406012f, 4.15692f, 4.15692f, 4.15692f, 90, 90, 90};
     const float errors[8] = {0.000012f, 0.00002f, 0.00011f, 0.00011f, 0.00011f, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
@@ -165,7 +165,7 @@ class RefinementPageTest : public QObject {
 private slots:
     void init() {
         calls = 0;
-        status = "Fin normale";
+        status = torvan_api::kSuccessStatus;
     }
 
     void before_list_shows_every_pair_and_its_deviation_in_both_modes() {
