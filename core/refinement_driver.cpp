@@ -6,18 +6,13 @@
 #include "angles.h"
 #include "errors.h"
 #include "number_text.h"
+#include "refinement_results.h"
 #include "user_hooks.h"
 
 namespace torvan {
 namespace {
 
 constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
-
-// A number box as the library will get it: the whole text a number that a float can hold.
-bool read_float_box(const std::string& text, double& value) {
-    if (convert_real(text, value) != 0) return false;
-    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
 
 void fill_title() {
     dll_title.fill(0);
@@ -29,6 +24,11 @@ void fill_title() {
 }
 
 }  // namespace
+
+bool read_float_box(std::string_view text, double& value) {
+    if (convert_real(text, value) != 0) return false;
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
+}
 
 void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
     refused = 0;
@@ -190,12 +190,11 @@ std::vector<RefinedPair> refined_pairs(bool theta_mode) {
 }
 
 bool final_deviation(const std::vector<RefinedPair>& rows, double& deviation) {
-    const long dof = static_cast<long>(rows.size()) - refine_count;
-    if (dof <= 0) return false;
-    double s = 0;
-    for (const auto& r : rows) s += r.diff * r.diff;
-    deviation = std::sqrt(s) / static_cast<double>(dof);
-    return true;
+    std::vector<double> diffs;
+    for (const auto& r : rows) diffs.push_back(r.diff);
+    const std::optional<double> d = pair_deviation(diffs, refine_count);
+    if (d) deviation = *d;
+    return d.has_value();
 }
 
 }  // namespace torvan

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list1.h"
@@ -28,6 +29,9 @@ struct RefineEntries {
 using torvan_api::CalculFunction;
 
 enum class RefineOutcome { refused, failed, refined };
+
+// A number box as the library will get it: the whole text a number that a float can hold.
+bool read_float_box(std::string_view text, double& value);
 
 // Reads the entries into the buffers; refused = 1 when the request stops (a message was shown).
 void prepare_refinement(const RefineEntries& entries, int32_t& refused);

@@ -135,6 +135,9 @@ struct TRefineState {
     bool refined_ok = false;
     TCell cell_refined;
     int32_t zero_model = 0;  // 1 constant zero shift, 2 sample eccentricity e/R
+    // The library's buffers hold the result of the latest Compute, which succeeded, on the
+    // pairs as they are: the "After refinement" list and Exchange use it. Cleared with that list.
+    bool result_valid = false;
     bool operator==(const TRefineState&) const = default;
 };
 

@@ -173,11 +173,8 @@ void Tform1::bind_events() {
 
     // Page 4: cell refinement.
     bind_click("Color95Button10", &Tform1::go_affinement);
-    bind_click("Color95Button11", nullptr);  // "Exchange": change_param
-    bind_click("Color95Button12", nullptr);  // "Restore": resto_param
     bind_click("Color95Button13", &Tform1::Impression_resultats);
-    // Edit34 focus left change_lambda_affi; StringGrid6/8 click click_stringgrid8 and
-    // cell selection select_peak (with the refinement page).
+    bind_refinement_page();
     connect(page4.CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { shift_selection(); }); });
     bind_click("BitBtn17", &Tform1::BitBtn17Click);
 
@@ -310,9 +307,7 @@ void Tform1::change_angles() {
     fill_selection_list();
     fill_peak_list();
     fill_calc_list();
-    // Only a result of the library is shown in the After grid: before one, or after a
-    // failure, the buffers hold start values or radians.
-    if (refine_state.refined_ok) fill_result_grid();
+    fill_result_grid();
     fill_start_grid();
     // The plots show the new units at once, so what the mouse reads off them matches the boxes.
     draw_diagram();

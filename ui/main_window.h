@@ -66,6 +66,12 @@ public:
     void go_affinement();
     void shift_selection();
     void BitBtn17Click();
+    // Refinement page.
+    void change_param();
+    void resto_param();
+    void change_lambda_affi();
+    void select_peak(int row);
+    void click_stringgrid8();
     // Selection page.
     void selection_automatique();
     void reset_select();
@@ -105,6 +111,7 @@ private:
     void bind_events();
     void bind_menu(QAction* item, Handler handler);
     void bind_click(const char* control, Handler handler);
+    void bind_refinement_page();
     void bind_selection_page();
     void bind_peak_page();
 };

@@ -29,6 +29,7 @@ void clear_start_grid();
 void fill_start_grid();
 void clear_result_grid();
 void fill_result_grid();
+void show_start_deviation();
 void show_final_deviation();
 void show_refined_values();
 void show_start_values();
