@@ -1,7 +1,6 @@
 #include "loading.h"
 
 #include <QLabel>
-#include <QPushButton>
 #include <QStringList>
 #include <filesystem>
 #include <memory>
@@ -96,7 +95,6 @@ bool load_peak_file(const std::string& path, int kind, const RadiationRecord* gi
     clear_selection_list();  // the pairs went with the old list
     clear_result_grid();
     clear_start_grid();
-    form1->page1.Color95Button4->setEnabled(true);
     name_peak_file(path);
     reset_peak_grid();
     fill_peak_grid();

@@ -245,7 +245,6 @@ private slots:
         QCOMPARE(cut_captions(form1->page1.panel6), QStringList());
         form1->change_angles();  // the title the display switch writes fits as well
         QCOMPARE(cut_captions(form1->page1.panel6), QStringList());
-        QVERIFY(form1->page1.Color95Button4->isEnabled());
     }
 
     // Peaks of another wavelength than the profile's: the message, and nothing loaded.
