@@ -13,6 +13,7 @@
 
 #include "colours.h"
 #include "diagram_window.h"
+#include "file_loading.h"
 #include "guarded.h"
 #include "help_viewer.h"
 #include "main_window.h"
@@ -195,11 +196,17 @@ void TForm7::bind_events() {
     menu(ui.Help1, &TForm7::aide_en_ligne);
     menu(ui.Return1, &TForm7::retour);
     menu(ui.Quitter1, &TForm7::retour);
-    // Opening profiles comes with the loaders, saving with the writers: shown, not yet chosen.
-    for (QAction* item : {ui.DiffractATfileraw1, ui.Rietveldfiledat1, ui.CPIfilecpi1, ui.PhilipsFormatrd1,
-                          ui.BruckerFormatdif1, ui.PhilipsFormatdi1, ui.BruckerFormatraw1, ui.Philipsformatrd3})
+    menu(ui.DiffractATfileraw1, &TForm7::Lit_fichier_raw);
+    menu(ui.Rietveldfiledat1, &TForm7::lit_fichier_rietveld);
+    menu(ui.CPIfilecpi1, &TForm7::lit_fichier_cpi);
+    menu(ui.PhilipsFormatrd1, &TForm7::lit_fichier_philips);
+    // The pop-up's Philips item opens as the File menu's does.
+    const Handler popup[] = {&TForm7::Lit_fichier_raw, &TForm7::lit_fichier_rietveld, &TForm7::lit_fichier_cpi,
+                             &TForm7::lit_fichier_philips};
+    for (int i = 0; i < 4; ++i) menu(PopupMenu2->actions().at(i), popup[i]);
+    // Saving comes with the writers: shown, not yet chosen.
+    for (QAction* item : {ui.BruckerFormatdif1, ui.PhilipsFormatdi1, ui.BruckerFormatraw1, ui.Philipsformatrd3})
         disable(item);
-    for (QAction* item : PopupMenu2->actions()) disable(item);
 }
 
 void TForm7::init_crea() {
@@ -497,7 +504,7 @@ void TForm7::aide_en_ligne() {
 void TForm7::read_file() { PopupMenu2->popup(QPoint(frameGeometry().left() + 100, frameGeometry().height() - 10)); }
 
 void TForm7::efface_mesures() {
-    peaks.peak_count = 0;
+    forget_peak_list();
     clear_grid();
     draw();
 }
@@ -505,8 +512,7 @@ void TForm7::efface_mesures() {
 // The plot area turns black, and stays so until the next redraw: the picture shown is the
 // only copy there is.
 void TForm7::efface_fichier() {
-    profile.profile_count = 0;
-    profile.profile_file_name.clear();
+    forget_profile();
     clear_grid();
     PlotPicture* picture = ui.Image1;
     picture->clear_cursor_line();
