@@ -1,6 +1,11 @@
+// Reading a 30000-point ".raw" file into the working profile, against xylib reading the same
+// file, and the Savitzky-Golay filter over as many points.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <xylib/xylib.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -24,6 +29,9 @@ struct RawFile {
             p.profile_angle[i] = static_cast<float>(5.0L + (i - 1) * 0.005L);
             p.profile_intensity[i] = static_cast<float>(50 + 50 * std::sin(i * 0.01));
         }
+        p.profile_lambda1 = 1.54056;
+        p.profile_lambda2 = 1.54439;
+        p.profile_ratio = 0.5;
         torvan::write_bruker_profile(path);
     }
     ~RawFile() {
@@ -32,12 +40,66 @@ struct RawFile {
     }
 };
 
-void BM_ReadRaw30000(benchmark::State& state) {
+const RawFile& raw_file() {
     static RawFile file;
-    for (auto _ : state) benchmark::DoNotOptimize(torvan::read_bruker_profile(file.path));
+    return file;
+}
+
+// Runs `read` once in a child process and returns its time in seconds: the child starts
+// with the memory of a process that has read nothing, so every buffer it writes faults in
+// as in a fresh program. fork and exit are outside the time.
+template <typename Read>
+double seconds_in_fresh_process(Read read) {
+    int fds[2];
+    if (::pipe(fds) != 0) return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = read();
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double answer = ok ? s : -1;
+        const bool sent = ::write(fds[1], &answer, sizeof answer) == sizeof answer;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(fds[1]);
+    double s = -1;
+    if (pid < 0 || ::read(fds[0], &s, sizeof s) != sizeof s) s = -1;
+    ::close(fds[0]);
+    if (pid > 0) ::waitpid(pid, nullptr, 0);
+    return s;
+}
+
+bool read_ours(const std::filesystem::path& path) {
+    return torvan::commit_profile_file(torvan::read_file(path, torvan::read_bruker_profile));
+}
+
+bool read_xylib(const std::filesystem::path& path) {
+    std::unique_ptr<xylib::DataSet> ds(xylib::load_file(path.string(), "bruker_raw"));
+    benchmark::DoNotOptimize(ds.get());
+    return ds && ds->get_block_count() > 0;
+}
+
+// range(0): 1 for a read in a fresh process, 0 for reads one after the other in this one.
+template <bool (*Read)(const std::filesystem::path&)>
+void BM_Read(benchmark::State& state) {
+    const auto& file = raw_file();
+    torvan::reset_working_data();
+    for (auto _ : state) {
+        if (state.range(0)) {
+            const double s = seconds_in_fresh_process([&] { return Read(file.path); });
+            if (s < 0) state.SkipWithError("the read failed");
+            state.SetIterationTime(s);
+        } else if (!Read(file.path)) {
+            state.SkipWithError("the read failed");
+        }
+    }
     state.SetItemsProcessed(state.iterations() * torvan::kMaxProfilePoints);
 }
-BENCHMARK(BM_ReadRaw30000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read<read_ours>)->Name("BM_ReadRaw30000")->ArgName("fresh")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read<read_ours>)->Name("BM_ReadRaw30000")->ArgName("fresh")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read<read_xylib>)->Name("BM_XylibReadRaw30000")->ArgName("fresh")->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Read<read_xylib>)->Name("BM_XylibReadRaw30000")->ArgName("fresh")->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One filter over 30000 points: three calls of the filter's 10000-point limit, 13-point window.
 void BM_SavitzkyGolay30000(benchmark::State& state) {

@@ -2,7 +2,7 @@
 
 #include "reflections.h"
 #include "space_groups.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Degree/radian constants. They are truncated decimals on purpose: results,
 // stored files and reports depend on these exact values, so never derive them from pi.
+// The library's own, 57.29578, is torvan_api::kDegPerRad.
 #pragma once
 
 namespace torvan {
@@ -8,6 +9,5 @@ constexpr double kDegPerRad = 57.2957;            // cell mathematics, program s
 constexpr double kTwoThetaPerRadGen = 114.5914;   // reflection generation, cubic start value
 constexpr double kTwoThetaPerRadPeaks = 114.5916; // measured-peak lists, satellite lines
 constexpr double kTwoThetaPerRadCursor = 114.592; // cursor read-outs of the plot windows
-constexpr float kDegPerRadLib = 57.29578f;        // the refinement library
 
 }  // namespace torvan

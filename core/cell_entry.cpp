@@ -12,7 +12,7 @@
 #include "reflections.h"
 #include "space_groups.h"
 #include "text_scan.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -203,34 +203,25 @@ std::vector<std::string> read_space_group_symbols(const std::string& start_dir, 
 }
 
 std::optional<CellFileKind> import_cell_file(const std::string& path) {
-    const TCrystal before = crystal;
-    if (path.find(".ics") != std::string::npos) {
-        // A file without a single record would leave the cell as it was and look read.
-        bool empty = false;
-        try {
-            empty = TextCursor::load(path).only_blanks_left();
-        } catch (const IoError& e) {
-            show_error(e.what());
-            return std::nullopt;
-        }
-        if (empty) {
-            show_error("No cell found in " + file_part(path) + ".");
-            return std::nullopt;
-        }
-        if (!read_icsd_cell(path)) return std::nullopt;
-        crystal.cell_file_name = path;
-        return CellFileKind::ics;
-    }
-    if (!read_cell_file(path)) return std::nullopt;
-    // A short or empty file reads its missing numbers as 0: a cell nobody wrote.
-    if (has_zero_parameter(crystal.cell)) {
-        crystal = before;
-        show_error("No cell in " + file_part(path) +
-                   ": its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0.");
+    const bool ics = path.find(".ics") != std::string::npos;
+    FileBytes file;
+    try {
+        file = FileBytes::load(path);
+    } catch (const IoError& e) {
+        show_error(e.what());
         return std::nullopt;
     }
+    ReadResult<CellFileData> read = ics ? read_icsd_cell(file.bytes()) : read_cell_file(file.bytes());
+    // A file without a single record would leave the cell as it was and look read.
+    if (read && ics && trim_blanks(text_of(file.bytes(), TextEnd::at_ctrl_z)).empty())
+        read = Refusal{"No cell found in " + file_part(path) + "."};
+    // A short or empty file reads its missing numbers as 0: a cell nobody wrote.
+    if (read && !ics && has_zero_parameter(*read.value().cell))
+        read = Refusal{"No cell in " + file_part(path) +
+                       ": its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0."};
+    if (!commit_cell_file(std::move(read))) return std::nullopt;
     crystal.cell_file_name = path;
-    return CellFileKind::cry;
+    return ics ? CellFileKind::ics : CellFileKind::cry;
 }
 
 }  // namespace torvan

@@ -1,16 +1,12 @@
 #include "cell_files.h"
 
-#include <optional>
 #include <string>
 
 #include "cell_math.h"
-#include "errors.h"
-#include "file_input.h"
 #include "list1.h"
 #include "number_text.h"
 #include "text_scan.h"
-#include "ui_hooks.h"
-#include "working_data.h"
+#include "user_hooks.h"
 
 namespace torvan {
 namespace {
@@ -39,77 +35,68 @@ bool parse_icsd_cell(std::string text, TCell& cell) {
     return true;
 }
 
-}  // namespace
-
-bool read_cell_file() { return read_cell_file(crystal.cell_file_name); }
-bool read_cell_file(const std::filesystem::path& path) {
-    try {
-        TextCursor in = TextCursor::load(path);
-        const std::string title = in.read_line();
-        const std::string system = in.read_line();
-        const std::string group(trim_blanks(in.read_line()));
-        TCell cell;
-        double* params[] = {&cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta, &cell.gamma};
-        for (double* v : params) *v = in.read_number();  // a missing number reads as 0
-        crystal.work_title = title;
-        crystal.system_code = system;
-        crystal.space_group = group;
-        crystal.cell = cell;
-        crystal.cell_initial = cell;
-        return true;
-    } catch (const IoError& e) {
-        show_error(e.what());
-        return false;
-    }
+CellFileData read_cry(Bytes bytes) {
+    TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
+    CellFileData c;
+    c.work_title = std::string(in.line());
+    c.system_code = std::string(in.line());
+    c.space_group = std::string(trim_blanks(in.line()));
+    TCell cell;
+    for (double* v : {&cell.a, &cell.b, &cell.c, &cell.alpha, &cell.beta, &cell.gamma}) *v = in.number();
+    c.cell = cell;
+    return c;
 }
 
-bool read_icsd_cell() { return read_icsd_cell(crystal.cell_file_name); }
-bool read_icsd_cell(const std::filesystem::path& path) {
-    try {
-        // Records are gathered first: a refused file changes nothing, its title included.
-        std::optional<std::string> title;
-        std::optional<TCell> cell;
-        std::optional<std::string> group;
-        TextCursor in = TextCursor::load(path);
-        while (!in.at_end()) {
-            const std::string line = in.read_line();
-            const std::string raw_key = line.substr(0, 4);
-            std::string text = line.size() > 4 ? line.substr(4) : std::string();
-            if (raw_key == "TITL") {
-                title = text;
-                continue;
-            }
-            const std::string_view key = trim_blanks(raw_key);
-            text = std::string(trim_blanks(text));
-            if (key == "CELL") {
-                TCell c;
-                if (!parse_icsd_cell(text, c)) {
-                    show_error("Cell parameters not found!");
-                    return false;
-                }
-                cell = c;
-            } else if (key == "SGR") {
-                const auto open = text.find('(');
-                std::string symbol(trim_blanks(open == std::string::npos ? std::string_view() : std::string_view(text).substr(0, open)));
-                std::erase(symbol, ' ');
-                if (!symbol.empty() && symbol.back() == 'H') symbol.pop_back();
-                // A record without a symbol leaves the current one.
-                if (!symbol.empty()) group = symbol;
-                break;
-            }
+CellFileData read_ics(Bytes bytes) {
+    TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
+    CellFileData c;
+    while (!in.at_end()) {
+        const std::string_view line = in.line();
+        const std::string_view raw_key = line.substr(0, 4);
+        const std::string_view rest = line.size() > 4 ? line.substr(4) : std::string_view();
+        if (raw_key == "TITL") {
+            c.work_title = std::string(rest);
+            continue;
         }
-        if (title) crystal.work_title = *title;
-        if (cell) {
-            crystal.cell = *cell;
-            crystal.cell_initial = *cell;
-            find_crystal_system();
+        const std::string_view key = trim_blanks(raw_key);
+        const std::string_view text = trim_blanks(rest);
+        if (key == "CELL") {
+            TCell cell;
+            if (!parse_icsd_cell(std::string(text), cell)) refuse("Cell parameters not found!");
+            c.cell = cell;
+        } else if (key == "SGR") {
+            const auto open = text.find('(');
+            std::string symbol(trim_blanks(open == std::string_view::npos ? std::string_view() : text.substr(0, open)));
+            std::erase(symbol, ' ');
+            if (!symbol.empty() && symbol.back() == 'H') symbol.pop_back();
+            // A record without a symbol leaves the current one.
+            if (!symbol.empty()) c.space_group = symbol;
+            break;
         }
-        if (group) crystal.space_group = *group;
-        return true;
-    } catch (const IoError& e) {
-        show_error(e.what());
+    }
+    return c;
+}
+
+}  // namespace
+
+ReadResult<CellFileData> read_cell_file(Bytes file) { return reader_answer([&] { return read_cry(file); }); }
+ReadResult<CellFileData> read_icsd_cell(Bytes file) { return reader_answer([&] { return read_ics(file); }); }
+
+bool commit_cell_file(ReadResult<CellFileData> read) {
+    if (!read) {
+        show_error(read.refusal());
         return false;
     }
+    const CellFileData& c = read.value();
+    if (c.work_title) crystal.work_title = *c.work_title;
+    if (c.space_group) crystal.space_group = *c.space_group;
+    if (c.system_code) crystal.system_code = *c.system_code;
+    if (c.cell) {
+        crystal.cell = *c.cell;
+        crystal.cell_initial = *c.cell;
+        if (!c.system_code) find_crystal_system();
+    }
+    return true;
 }
 
 }  // namespace torvan

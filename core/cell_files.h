@@ -1,21 +1,37 @@
 // Cell files: the system's own ".cry" and the ICSD cell record ".ics".
-// Both take the file name from crystal.cell_file_name; the variants taking a path are for
-// tests. Errors are shown through show_error; the result says whether the file was read.
+//
+// Each reader turns a file's bytes into a CellFileData or a refusal and touches nothing
+// else; commit_cell_file() puts an accepted cell into the crystal:
+//
+//     if (!commit_cell_file(read_file(crystal.cell_file_name, read_cell_file))) return;
 #pragma once
-#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "file_input.h"
+#include "working_data.h"
 
 namespace torvan {
 
-// Four lines: title, crystal-system code, space-group symbol, then a, b, c, alpha, beta,
-// gamma in free format. Sets work_title, system_code, space_group, cell and cell_initial
-// together, or nothing when a number does not convert.
-bool read_cell_file();
-bool read_cell_file(const std::filesystem::path& path);
+// What a cell file gives; an absent field keeps the crystal's value.
+struct CellFileData {
+    std::optional<std::string> work_title;
+    std::optional<std::string> system_code;
+    std::optional<std::string> space_group;
+    std::optional<TCell> cell;  // also the start cell that "Restore" returns to
+};
 
-// Takes the "TITL", "CELL" and "SGR" records (the last ends the reading); fields whose
-// record is missing keep their values. A "CELL" record that does not give six numbers
-// shows "Cell parameters not found!" and leaves the cell and the system code as they were.
-bool read_icsd_cell();
-bool read_icsd_cell(const std::filesystem::path& path);
+// Four lines: title, crystal-system code, space-group symbol, then a, b, c, alpha, beta,
+// gamma in free format (a missing number reads as 0). Gives all four fields.
+ReadResult<CellFileData> read_cell_file(Bytes file);
+
+// Takes the "TITL", "CELL" and "SGR" records (the last ends the reading); a record that is
+// missing gives nothing. A "CELL" record that does not give six numbers refuses the file
+// with "Cell parameters not found!". The system code follows from the cell.
+ReadResult<CellFileData> read_icsd_cell(Bytes file);
+
+// Sets what an accepted file gives (a cell without a system code takes the system that
+// the cell shows) and returns true; shows a refusal and returns false, with nothing changed.
+bool commit_cell_file(ReadResult<CellFileData> read);
 
 }  // namespace torvan

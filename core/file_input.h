@@ -1,32 +1,101 @@
-// Input layer shared by every file reader: whole-file bytes with checked little-endian
-// reads at explicit offsets, and text lines whatever their line ends. Writers of text
-// files end lines with CR LF.
+// What every file reader shares: its answer (the value it read, or why it refused the file),
+// a file's bytes, and checked little-endian reads at explicit offsets.
+//
+// A reader is a pure function: it turns a file's bytes into a value and touches nothing
+// else. Inside, it calls refuse() (or lets a checked read fail) wherever the file cannot be
+// taken; reader_answer() turns that into the refusal the caller gets.
 #pragma once
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <memory>
+#include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
+#include <variant>
+
+#include "errors.h"
 
 namespace torvan {
+
+// The bytes a reader is given.
+using Bytes = std::span<const uint8_t>;
+
+// Why a file was not taken: the text of the error box.
+struct Refusal {
+    std::string message;
+};
+
+// The answer of a reader: the value it read, or its refusal.
+template <typename T>
+class ReadResult {
+public:
+    ReadResult(T value) : v_(std::move(value)) {}         // NOLINT: a reader returns its value
+    ReadResult(Refusal refusal) : v_(std::move(refusal)) {}  // NOLINT: ...or its refusal
+    bool accepted() const { return v_.index() == 0; }
+    explicit operator bool() const { return accepted(); }
+    // The value of an accepted file (std::bad_variant_access on a refusal).
+    const T& value() const { return std::get<0>(v_); }
+    T& value() { return std::get<0>(v_); }
+    // The message of a refused file (std::bad_variant_access on an accepted one).
+    const std::string& refusal() const { return std::get<1>(v_).message; }
+
+private:
+    std::variant<T, Refusal> v_;
+};
+
+// Thrown inside a reader to refuse the file; never leaves the reader.
+struct FileRefused : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] inline void refuse(const std::string& message) { throw FileRefused(message); }
+
+// Runs `read` (which returns the value or calls refuse()) and gives its answer.
+template <typename Read>
+auto reader_answer(Read&& read) -> ReadResult<decltype(read())> {
+    try {
+        return read();
+    } catch (const FileRefused& e) {
+        return Refusal{e.what()};
+    }
+}
 
 // Largest file any reader takes in (the biggest valid one is a few megabytes).
 constexpr std::uintmax_t kMaxInputFileBytes = 64u * 1024u * 1024u;
 
-// The bytes of a file. Every read checks its range and throws IoError past the end,
-// so a short file fails cleanly wherever it is cut.
-class ByteFile {
+// The whole content of a file, read into memory once.
+class FileBytes {
 public:
-    // Throws IoError when the file cannot be opened or read, or is larger than `max_bytes`.
-    static ByteFile load(const std::filesystem::path& path, std::uintmax_t max_bytes = kMaxInputFileBytes);
-    explicit ByteFile(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    // IoError when the file cannot be opened or read, is no regular file, or is larger
+    // than `max_bytes`.
+    static FileBytes load(const std::filesystem::path& path, std::uintmax_t max_bytes = kMaxInputFileBytes);
+    Bytes bytes() const { return {data_.get(), size_}; }
+    std::size_t size() const { return size_; }
 
-    std::size_t size() const { return bytes_.size(); }
+private:
+    std::unique_ptr<uint8_t[]> data_;
+    std::size_t size_ = 0;
+};
+
+// The file at `path` read by `reader`; a file that cannot be read is refused with the reason.
+template <typename T>
+ReadResult<T> read_file(const std::filesystem::path& path, ReadResult<T> (*reader)(Bytes));
+
+// Checked little-endian reads of a reader's bytes: a read past the end refuses the file,
+// so a short file fails cleanly wherever it is cut.
+class ByteView {
+public:
+    explicit ByteView(Bytes bytes) : b_(bytes) {}
+
+    std::size_t size() const { return b_.size(); }
     bool has(std::size_t offset, std::size_t count) const {
-        return offset <= bytes_.size() && count <= bytes_.size() - offset;
+        return offset <= b_.size() && count <= b_.size() - offset;
     }
-    const std::vector<uint8_t>& bytes() const { return bytes_; }
+    // `count` bytes from `offset`, refused when the file ends before them.
+    Bytes span(std::size_t offset, std::size_t count) const;
 
     uint8_t u8(std::size_t off) const;
     int16_t i16(std::size_t off) const;
@@ -39,37 +108,32 @@ public:
     std::string text(std::size_t off, std::size_t count) const;
 
 private:
-    void require(std::size_t off, std::size_t count) const;
-    std::vector<uint8_t> bytes_;
+    Bytes b_;
 };
 
-// Splits text into lines at CR LF, LF or CR; a final line end adds no empty line.
-std::vector<std::string> split_lines(std::string_view text);
-// The lines of a text file; IoError when it cannot be opened or is too large.
-std::vector<std::string> read_text_lines(const std::filesystem::path& path,
-                                         std::uintmax_t max_bytes = kMaxInputFileBytes);
+// The text of a reader's bytes, unchanged.
+inline std::string_view as_text(Bytes bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
 
-// Writes a text file line by line with CR LF; IoError when it cannot be written.
-class TextFileWriter {
-public:
-    explicit TextFileWriter(const std::filesystem::path& path);
-    void line(std::string_view text);
-    void close();  // flushes and reports a failed write
+// Little-endian loads without a check, for inner loops over a range checked before.
+template <typename T>
+T load_le(const uint8_t* p) {
+    static_assert(std::endian::native == std::endian::little, "readers assume a little-endian host");
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
 
-private:
-    std::filesystem::path path_;
-    std::ofstream out_;
-};
-
-// Little-endian encoders for the binary writers.
-void put_i16(std::vector<uint8_t>& out, int16_t v);
-void put_u16(std::vector<uint8_t>& out, uint16_t v);
-void put_i32(std::vector<uint8_t>& out, int32_t v);
-void put_u32(std::vector<uint8_t>& out, uint32_t v);
-void put_f32(std::vector<uint8_t>& out, float v);
-void put_f64(std::vector<uint8_t>& out, double v);
-void put_text(std::vector<uint8_t>& out, std::string_view text);
-// Writes the bytes to a file; IoError when it cannot be written.
-void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
+template <typename T>
+ReadResult<T> read_file(const std::filesystem::path& path, ReadResult<T> (*reader)(Bytes)) {
+    FileBytes file;
+    try {
+        file = FileBytes::load(path);
+    } catch (const IoError& e) {
+        return Refusal{e.what()};
+    }
+    return reader(file.bytes());
+}
 
 }  // namespace torvan

@@ -5,23 +5,38 @@
 #include <limits>
 
 #include "errors.h"
+#include "text_scan.h"
 
 namespace torvan {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-// What the original's trim functions remove: blanks and control characters.
-bool is_space_or_ctl(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_space_or_ctl(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_space_or_ctl(s.back())) s.remove_suffix(1);
-    return s;
+// Where a number's digits start: after leading blanks (not other control characters) and
+// an optional sign.
+std::size_t skip_blanks_and_sign(std::string_view text, bool& negative) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    return i;
 }
 
-std::string_view trim_left(std::string_view s) {
-    while (!s.empty() && is_space_or_ctl(s.front())) s.remove_prefix(1);
-    return s;
+// Converts the tokens of a line split at blanks and commas, in order, while `take(value,
+// error)` asks for more.
+template <typename Take>
+void for_each_real(std::string_view line, Take take) {
+    std::string rest(trim_blanks(line));
+    for (char& c : rest)
+        if (c == ',') c = ' ';
+    std::string_view r = trim_blanks(rest);
+    while (!r.empty()) {
+        auto p = r.find(' ');
+        if (p == std::string_view::npos) p = r.size();
+        double v = 0;
+        const int error = convert_real(trim_blanks(r.substr(0, p)), v);
+        if (!take(v, error)) return;
+        r = trim_blanks(r.substr(p));
+    }
 }
 
 // Value of sign, integer digits, fraction digits and exponent; false on overflow.
@@ -55,11 +70,9 @@ bool assemble_real(bool negative, std::string_view int_digits, std::string_view 
 
 int convert_real(std::string_view text, double& value) {
     value = 0;
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t i = skip_blanks_and_sign(text, negative);
     const std::size_t mantissa_start = i;
     const std::size_t int_start = i;
     while (i < n && is_digit(text[i])) ++i;
@@ -96,11 +109,9 @@ int convert_real(std::string_view text, double& value) {
 
 int convert_int(std::string_view text, int32_t& value) {
     value = 0;
-    std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && text[i] == ' ') ++i;
     bool negative = false;
-    if (i < n && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    std::size_t i = skip_blanks_and_sign(text, negative);
     const std::size_t digits_start = i;
     int64_t acc = 0;
     while (i < n && is_digit(text[i])) {
@@ -130,7 +141,7 @@ void fix_number_text(std::string& text) {
 void read_hkl_text(std::string_view text, int32_t& h, int32_t& k, int32_t& l) {
     std::string_view t = text;
     auto next_token = [&t]() {
-        t = trim_left(t);
+        t = trim_leading_blanks(t);
         const auto p = t.find(' ');
         if (p == std::string_view::npos) return std::string_view{};  // t keeps every character
         std::string_view token = t.substr(0, p);
@@ -139,24 +150,25 @@ void read_hkl_text(std::string_view text, int32_t& h, int32_t& k, int32_t& l) {
     };
     convert_int(next_token(), h);
     convert_int(next_token(), k);
-    convert_int(trim_left(t), l);
+    convert_int(trim_leading_blanks(t), l);
 }
 
 void split_reals(std::string_view line, List1<double, 10>& values, int32_t& count, int32_t& error) {
-    std::string rest(trim(line));
-    for (char& c : rest)
-        if (c == ',') c = ' ';
-    std::string_view r = trim(rest);
     count = 0;
-    while (!r.empty() && count < 10) {
-        auto p = r.find(' ');
-        if (p == std::string_view::npos) p = r.size();
-        ++count;
-        double v = 0;
-        error = convert_real(trim(r.substr(0, p)), v);
-        values[count] = v;
-        r = trim(r.substr(p));
-    }
+    for_each_real(line, [&](double v, int e) {
+        values[++count] = v;
+        error = e;
+        return count < 10;
+    });
+}
+
+void split_all_reals(std::string_view line, std::vector<double>& values, int32_t& error) {
+    values.clear();
+    for_each_real(line, [&](double v, int e) {
+        values.push_back(v);
+        error = e;
+        return true;
+    });
 }
 
 void pad_field(std::string_view text, TextField128& field, int n) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list1.h"
 
@@ -30,6 +31,8 @@ void read_hkl_text(std::string_view text, int32_t& h, int32_t& k, int32_t& l);
 // Splits a line at blanks and commas into at most 10 reals. `error` gets the conversion
 // result of the last token; a blank line leaves `values` and `error` as they were.
 void split_reals(std::string_view line, List1<double, 10>& values, int32_t& count, int32_t& error);
+// The same without the limit of 10: every number of the line, in `values`.
+void split_all_reals(std::string_view line, std::vector<double>& values, int32_t& error);
 
 // 128 blanks, then the first min(n, length) characters of `text`. n outside 0..128 is a RangeError.
 using TextField128 = std::array<char, 128>;

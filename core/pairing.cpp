@@ -7,7 +7,7 @@
 
 #include "errors.h"
 #include "number_text.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {

@@ -2,40 +2,59 @@
 // files, the XFIT ".txt" and WINFIT ".dat" text files, and the two writers (".dif" in
 // the DIF2 layout, the ".prn" column file).
 //
-// Every reader parses the whole file first and replaces the working peak list
-// (`peaks`) only when the file was accepted; it then returns true. A refused file is
-// reported through show_error and leaves the peak list, and everything else, as it was.
-// The no-argument forms read the file named by peaks.peak_file_name.
+// Each reader turns a file's bytes into a PeakFileData or a refusal and touches nothing
+// else; commit_peak_file() puts an accepted list into the working peak list:
+//
+//     if (!commit_peak_file(read_file(peaks.peak_file_name, read_bruker_peaks))) return;
 #pragma once
 #include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "file_input.h"
+#include "working_data.h"
 
 namespace torvan {
 
+// A peak list read from a file, before it replaces the working one.
+struct PeakFileData {
+    std::vector<double> angle;      // 2-theta of each peak, in file order (at most 500)
+    std::vector<double> intensity;  // scaled so that the strongest is 100, where the format says so
+    double angle_min = 0;           // first peak - 2 and last peak + 2, capped where the format says
+    double angle_max = 0;
+    double int_max = 0;             // the raw maximum before scaling, for peak_int_max
+    double int_scale = 1;           // gives the raw intensities back: raw maximum / 100 when scaled
+    std::optional<float> running_max;    // what the format leaves in the scratch norm_int_max
+    std::optional<std::string> title;    // absent: the list keeps its title (XFIT)
+    // Absent: the list keeps its anode code and radiation (XFIT, WINFIT).
+    std::optional<std::string> anode;
+    std::optional<Radiation> radiation;
+    std::optional<std::string> work_title;  // the .di date text, which becomes the work title
+};
+
 // ".dif", DIF1 or DIF2: peaks, title and radiation (anode, K-alpha1, K-alpha2, ratio;
 // DIF1 also the mean wavelength). Intensities scaled so that the strongest is 100.
-bool read_bruker_peaks();
-bool read_bruker_peaks(const std::filesystem::path& path);
+ReadResult<PeakFileData> read_bruker_peaks(Bytes file);
+// ".di": peaks, title, radiation and the date text.
+ReadResult<PeakFileData> read_philips_peaks(Bytes file);
+// XFIT ".txt", either layout; no radiation and no title.
+ReadResult<PeakFileData> read_xfit_peaks(Bytes file);
+// WINFIT ".dat" (at most 50 peaks); no radiation.
+ReadResult<PeakFileData> read_winfit_peaks(Bytes file);
 
-// ".di": peaks, title and radiation; also sets crystal.work_title to the file's date text.
-bool read_philips_peaks();
-bool read_philips_peaks(const std::filesystem::path& path);
+// Replaces the working peak list (entries, count, range, raw maximum and what the file
+// gives of title, radiation and work title) with an accepted file and returns true; shows
+// a refusal and returns false, with nothing changed.
+bool commit_peak_file(ReadResult<PeakFileData> read);
 
-// XFIT ".txt", either layout. Leaves the radiation and the title as they are.
-bool read_xfit_peaks();
-bool read_xfit_peaks(const std::filesystem::path& path);
+// Writes `path` in the DIF2 layout from the peak list, work_lambda and angle_min, then
+// tells the user where it went. IoError when the file cannot be written, ArithmeticError
+// (before anything is written) for a value a 32-bit float cannot hold.
+void write_bruker_peaks(const std::filesystem::path& path);
 
-// WINFIT ".dat" (at most 50 peaks). Leaves the radiation as it is.
-bool read_winfit_peaks();
-bool read_winfit_peaks(const std::filesystem::path& path);
-
-// Writes peaks.peak_file_name in the DIF2 layout from the peak list, work_lambda and
-// angle_min, then tells the user where it went. IoError when the file cannot be
-// written, ArithmeticError (before anything is written) for a value a 32-bit float
-// cannot hold.
-void write_bruker_peaks();
-
-// Writes peaks.peak_file_name as a ".prn" column file: one 2-theta per line. IoError
-// when the file cannot be written.
-void write_column_peaks();
+// Writes `path` as a ".prn" column file: one 2-theta per line. IoError when the file cannot
+// be written.
+void write_column_peaks(const std::filesystem::path& path);
 
 }  // namespace torvan

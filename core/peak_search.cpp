@@ -7,8 +7,9 @@
 
 #include "errors.h"
 #include "number_text.h"
+#include "peak_editing.h"
 #include "savitzky_golay.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -173,14 +174,22 @@ void commit_search(const std::vector<FoundPeak>& found, const SatelliteClassific
         const long slot = static_cast<long>(k) + 1;
         peaks.peak_angle[slot] = found[k].angle;
         peaks.peak_intensity[slot] = found[k].intensity;
-        peak_type[slot] = classification ? classification->types[k] : 1;
+        if (classification) peak_type[slot] = classification->types[k];
     }
     peaks.peak_count = static_cast<int32_t>(found.size());
     peaks.peak_int_scale = 1;  // the profile's own intensities, never scaled as a file's peaks are
     if (classification) {
         peak_search_state.satellite_state = classification->satellite_state;
         profile.profile_ratio = classification->ratio;
+    } else {
+        mark_peaks_unclassified();
     }
+    // Measured on the profile: the list has its radiation, not that of a file read before.
+    peaks.peak_anode = profile.profile_anode;
+    peaks.peak_lambda = profile.profile_lambda;
+    peaks.peak_lambda1 = profile.profile_lambda1;
+    peaks.peak_lambda2 = profile.profile_lambda2;
+    peaks.peak_ratio = profile.profile_ratio;
 }
 
 }  // namespace

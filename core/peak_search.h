@@ -63,7 +63,8 @@ std::span<const float> search_second_derivative();
 // whole peak list with them. When the profile's anode is known (neither empty nor "?") the
 // peaks are classified with the boxes' contamination lines, satellite_state and the profile's
 // doublet ratio are updated, and boxes that hold no number show "bad contamination data"
-// (every type then 1); otherwise every found peak is type 1. Returns the number found.
+// (every type then 1); otherwise every found peak is type 1 and satellite_state 0. Returns the
+// number found.
 int32_t run_peak_search(const SearchParameters& params, const ContaminationBoxes& boxes);
 
 // "Close": leaves the search mode; the found peaks stay.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "angles.h"
 #include "number_text.h"
@@ -63,6 +64,17 @@ ScreenPoint PlotFrame::to_screen(double x, double y) const {
 
 WorldPoint PlotFrame::to_world(int px, int py) const {
     return {(px - left) / scale_x + xmin, (height - py - bottom) / scale_y};
+}
+
+Zoom zoom_to(const PlotFrame& frame, ScreenPoint press, ScreenPoint release) {
+    double from = frame.to_world(press.x, press.y).x;
+    double to = frame.to_world(release.x, release.y).x;
+    if (from > to) std::swap(from, to);
+    const double to_two_theta = frame.theta ? 2 : 1;  // display values back to the stored angles
+    const int above_axis = frame.axis_row();
+    const double h = std::max(2.0, static_cast<double>(above_axis - std::min(press.y, release.y)));
+    const double factor = std::clamp(frame.vfactor * above_axis / h, 1.0, 50.0);
+    return {from * to_two_theta, to * to_two_theta, factor, static_cast<int>(round_half_even(factor * 10))};
 }
 
 double tick_step(double span) {

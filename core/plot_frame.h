@@ -66,6 +66,18 @@ private:
     bool range_as_float_;
 };
 
+// What a rectangle dragged on a picture from `press` to `release` zooms to: its angles as a
+// 2-theta range in increasing order, and the vertical factor that puts its upper edge at the
+// top of the picture (the edge taken at least 2 pixels above the axis), held at the scale
+// arrows' factors 1 to 50. Only while the frame is on().
+struct Zoom {
+    double angle_min = 0;
+    double angle_max = 0;
+    double vfactor = 1;
+    int scale_position = 10;  // of the scale arrows: the factor in tenths
+};
+Zoom zoom_to(const PlotFrame& frame, ScreenPoint press, ScreenPoint release);
+
 // Tick step of an angle axis spanning `span` display degrees; never 0.
 double tick_step(double span);
 // Ticks from x_from to x_to: multiples of the step, the first at or right of x_from, the last

@@ -1,8 +1,9 @@
 // Rietveld ".dat" and Sietronics CPI ".cpi" profiles, and the CPI writer.
+#include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "file_input.h"
+#include "file_output.h"
 #include "number_text.h"
 #include "profile_files.h"
 #include "profile_points.h"
@@ -13,110 +14,94 @@ namespace torvan {
 namespace {
 
 // The text between "SampleIdent" plus one character and the character before "DataFileName".
-std::string rietveld_title(const std::string& line) {
+std::string rietveld_title(std::string_view line) {
     const auto p = line.find("SampleIdent");
     const auto q = line.find("DataFileName");
-    if (p == std::string::npos || q == std::string::npos) return {};
+    if (p == std::string_view::npos || q == std::string_view::npos) return {};
     const std::size_t from = p + 12;  // 0-based start of the title
     if (q < 1 || q - 1 <= from) return {};
-    return std::string(trim_blanks(std::string_view(line).substr(from, q - 1 - from)));
+    return std::string(trim_blanks(line.substr(from, q - 1 - from)));
 }
 
 // Value after each of "Alpha1", "Alpha2" and "Ratio", searched in this order, each in what
 // is left after the keyword before it.
-void rietveld_radiation(std::string line, ParsedProfile& p) {
-    double* fields[] = {&p.lambda1, &p.lambda2, &p.ratio};
-    const char* keys[] = {"Alpha1", "Alpha2", "Ratio"};
+void rietveld_radiation(std::string_view line, Radiation& r) {
+    double* fields[] = {&r.lambda1, &r.lambda2, &r.ratio};
+    const std::string_view keys[] = {"Alpha1", "Alpha2", "Ratio"};
     for (int k = 0; k < 3; ++k) {
-        const std::string key = keys[k];
-        const auto pos = line.find(key);
-        if (pos == std::string::npos) continue;
-        const std::size_t cut = std::min(line.size(), pos + key.size() + 1);
-        line = std::string(trim_blanks(std::string_view(line).substr(cut)));
-        const std::string value = line.substr(0, line.find(' '));
+        const auto pos = line.find(keys[k]);
+        if (pos == std::string_view::npos) continue;
+        line = trim_blanks(line.substr(std::min(line.size(), pos + keys[k].size() + 1)));
         double v = 0;
-        *fields[k] = convert_real(value, v) == 0 ? check_finite(v) : 0.0;
+        *fields[k] = convert_real(line.substr(0, line.find(' ')), v) == 0 ? check_finite(v) : 0.0;
     }
-    p.lambda = mean_wavelength(p.lambda1, p.lambda2, p.ratio);
+    r.lambda = mean_wavelength(r.lambda1, r.lambda2, r.ratio);
 }
 
-ParsedProfile parse_rietveld(const std::filesystem::path& path) {
-    TextCursor in = TextCursor::load(path);
-    ParsedProfile p;
-    const std::string first = in.read_line();
+ProfileData read_rietveld(Bytes bytes) {
+    TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
+    ProfileData p;
+    const std::string_view first = in.line();
     if (!first.empty()) {
-        if (first.find("SampleIdent") == std::string::npos)
-            throw ProfileRefused("Error while reading the wavelength in Rietvelf File");
+        if (first.find("SampleIdent") == std::string_view::npos)
+            refuse("Error while reading the wavelength in Rietvelf File");
         p.title = rietveld_title(first);
         in.skip_line();
-        rietveld_radiation(in.read_line(), p);
+        rietveld_radiation(in.line(), p.radiation);
         in.skip_line();
     } else {
         // No header: lines 2 to 4 hold nothing this reader uses.
         for (int i = 0; i < 3; ++i) in.skip_line();
     }
-    const double start = check_finite(in.read_number());
-    const double step = check_finite(in.read_number());
-    const double end = check_finite(in.read_number());
+    const double start = check_finite(in.number());
+    const double step = check_finite(in.number());
+    const double end = check_finite(in.number());
     in.skip_line();
     std::vector<double> values;
     while (!in.at_end()) {
-        const std::string line = in.read_line();
-        int error = 0;
-        split_all_reals(line, values, error);
-        if (!values.empty() && error > 0) throw ProfileRefused("Read error!");
-        for (double v : values) {
-            check_point_capacity(static_cast<long long>(p.intensity.size()) + 1);
-            p.intensity.push_back(static_cast<float>(check_finite(v)));
-            p.angle.push_back(point_angle(start, step, static_cast<long>(p.intensity.size())));
-        }
+        int32_t error = 0;
+        split_all_reals(in.line(), values, error);
+        if (!values.empty() && error > 0) refuse("Read error!");
+        for (double v : values) add_point(p, start, step, v);
     }
     p.angle_min = start;
     p.angle_max = end;
+    normalise(p, Extremes{});
     return p;
 }
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
 }
 
-ParsedProfile parse_cpi(const std::filesystem::path& path) {
-    TextCursor in = TextCursor::load(path);
-    ParsedProfile p;
-    p.extreme_min_start = 100000;
+ProfileData read_cpi(Bytes bytes) {
+    TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
+    ProfileData p;
     in.skip_line();
-    const double start = check_finite(in.read_number());
+    const double start = check_finite(in.number());
     in.skip_line();
-    const double end = check_finite(in.read_number());
+    const double end = check_finite(in.number());
     in.skip_line();
-    const double step = check_finite(in.read_number());
+    const double step = check_finite(in.number());
     in.skip_line();
-    p.anode = in.read_line().substr(0, 2);
-    p.lambda = check_finite(in.read_number());
-    in.skip_line();
+    p.anode = std::string(in.line().substr(0, 2));
+    p.radiation.lambda = check_finite(in.number());
     in.skip_line();
     in.skip_line();
-    const std::string title_line = in.read_line();
-    p.title = title_line.size() > 11 ? std::string(trim_blanks(std::string_view(title_line).substr(11))) : "";
     in.skip_line();
-    while (!in.only_blanks_left()) {
-        check_point_capacity(static_cast<long long>(p.intensity.size()) + 1);
-        p.intensity.push_back(static_cast<float>(check_finite(in.read_number())));
-        p.angle.push_back(point_angle(start, step, static_cast<long>(p.intensity.size())));
-    }
+    const std::string_view title_line = in.line();
+    p.title = title_line.size() > 11 ? std::string(trim_blanks(title_line.substr(11))) : "";
+    in.skip_line();
+    while (!in.only_blanks_left()) add_point(p, start, step, in.number());
     p.angle_min = start;
     p.angle_max = end;
-    // Without peaks or calculated reflections the anode gives the two wavelengths here;
-    // otherwise the loader completes them.
-    if (peaks.peak_count == 0 && calc_refl.calc_count == 0) {
-        for (const auto& row : anode_table) {
-            if (upper(p.anode) == upper(std::string(row.code))) {
-                p.lambda1 = row.kalpha1;
-                p.lambda2 = row.kalpha2;
-                p.ratio = 0.5;
-                break;
-            }
+    normalise(p, Extremes{0, 100000});
+    for (const auto& row : anode_table) {
+        if (same_ignoring_case(p.anode, row.code)) {
+            p.anode_row = &row;
+            break;
         }
     }
     return p;
@@ -138,7 +123,7 @@ std::string float_text(float value, int width, int min_decimals) {
 std::string step_text(const std::string& start_text, int n) {
     double start = 0;
     convert_real(start_text, start);
-    const double step = n > 1 ? (static_cast<double>(profile.profile_angle[n]) - profile.profile_angle[1]) / (n - 1) : 0.0;
+    const double step = written_step();
     for (int d = 3; d <= 15; ++d) {
         const std::string s = format_fixed(step, 7, d);
         double back = 0;
@@ -152,17 +137,9 @@ std::string step_text(const std::string& start_text, int n) {
 
 }  // namespace
 
-bool read_rietveld_profile() { return read_rietveld_profile(profile.profile_file_name); }
-bool read_rietveld_profile(const std::filesystem::path& path) {
-    return read_profile_with([&] { return parse_rietveld(path); });
-}
+ReadResult<ProfileData> read_rietveld_profile(Bytes file) { return reader_answer([&] { return read_rietveld(file); }); }
+ReadResult<ProfileData> read_cpi_profile(Bytes file) { return reader_answer([&] { return read_cpi(file); }); }
 
-bool read_cpi_profile() { return read_cpi_profile(profile.profile_file_name); }
-bool read_cpi_profile(const std::filesystem::path& path) {
-    return read_profile_with([&] { return parse_cpi(path); });
-}
-
-void write_cpi_profile() { write_cpi_profile(profile.profile_save_name); }
 void write_cpi_profile(const std::filesystem::path& path) {
     const int n = profile.profile_count;
     if (n < 1 || n > kMaxProfilePoints) throw RangeError("No pattern!");

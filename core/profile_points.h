@@ -1,65 +1,46 @@
-// What every profile reader shares: the points parsed into a local profile, the angle of a
-// point, the running intensity extremes and the normalisation to 0..100 that ends a read.
-// A reader fills a ParsedProfile and commits it only when the whole file was accepted.
+// What every profile reader and writer shares: the angle of a point, the checks of a
+// file's values, the running intensity extremes and the normalisation to 0..100 that ends
+// a read, and the step the writers store.
 #pragma once
 #include <string>
-#include <vector>
 
-#include "errors.h"
-#include "ui_hooks.h"
+#include "file_input.h"
+#include "profile_files.h"
 
 namespace torvan {
 
-// A file that a profile reader refuses; the text is shown in the error box.
-struct ProfileRefused : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-struct ParsedProfile {
-    std::string title;
-    std::vector<float> angle;
-    std::vector<float> intensity;  // raw until normalised by commit_profile
-    double lambda = 0, lambda1 = 0, lambda2 = 0, ratio = 0;
-    std::string anode;
-    double angle_min = 0, angle_max = 0;
-    // Start values of the running extremes; they take part in the normalisation.
-    float extreme_max_start = 0;
-    float extreme_min_start = 1000000;
-};
-
 // Angle of point i (from 1): start + (i - 1) x step at extended precision, as a 32-bit float.
-float point_angle(long double start, long double step, long i);
+inline float point_angle(long double start, long double step, long i) {
+    return static_cast<float>(start + static_cast<long double>(i - 1) * step);
+}
 
-// Throws ProfileRefused when `count` exceeds the capacity of a profile.
+// Refuses a file of more points than a profile holds.
 void check_point_capacity(long long count);
-// Throws ProfileRefused when the value is NaN or infinite.
+// Refuses a value that is NaN or infinite.
 double check_finite(double v);
 // Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio of -1 refuses the file.
 double mean_wavelength(double lambda1, double lambda2, double ratio);
 
+// Appends point count + 1 of a text format: its raw intensity and its angle.
+void add_point(ProfileData& p, long double start, long double step, double intensity);
+
+// Start values of the running intensity extremes, which take part in the normalisation.
+struct Extremes {
+    float max_start = 0;
+    float min_start = 1000000;
+};
+
+// Ends a read: normalises the raw intensities of points 1..count to 0..100 against the
+// running extremes and keeps those in int_max and int_min. Refuses an empty or all-equal
+// profile and a value that is not finite.
+void normalise(ProfileData& p, Extremes start);
+
+// The step the writers store: (last angle - first) / (count - 1) of the working profile;
+// 0 for a single point.
+double written_step();
+
 // Local date and time for the date field of the writers ("2026-12-16 11:30:00"); no
 // reader uses it.
 std::string date_of_writing();
-
-// Normalises the intensities to 0..100 against the running extremes and replaces the
-// working profile (points, count, radiation, title, range, raw extremes, norm_int_*).
-// An empty or all-equal profile is refused (ProfileRefused), nothing changed.
-void commit_profile(ParsedProfile& p);
-
-// Runs `parse` and commits its result; a refusal or an input error is shown through
-// show_error and leaves the working profile as it was. Returns whether the file was read.
-template <typename Parse>
-bool read_profile_with(Parse&& parse) {
-    try {
-        ParsedProfile p = parse();
-        commit_profile(p);
-        return true;
-    } catch (const ProfileRefused& e) {
-        show_error(e.what());
-    } catch (const IoError& e) {
-        show_error(e.what());
-    }
-    return false;
-}
 
 }  // namespace torvan

@@ -6,29 +6,13 @@
 #include "angles.h"
 #include "errors.h"
 #include "number_text.h"
-#include "ui_hooks.h"
+#include "refinement_results.h"
+#include "user_hooks.h"
 
 namespace torvan {
-
-List1<float, kRefineParams> dll_params;
-List1<float, kRefineParams> dll_flags;
-List1<float, kRefineParams> dll_sigmas;
-List1<float, kRefineReflections> dll_h;
-List1<float, kRefineReflections> dll_k;
-List1<float, kRefineReflections> dll_l;
-List1<float, kRefineReflections> dll_2theta;
-float dll_fit = 0;
-int32_t refine_count = 0;
-
 namespace {
 
 constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
-
-// A number box as the library will get it: the whole text a number that a float can hold.
-bool read_float_box(const std::string& text, double& value) {
-    if (convert_real(text, value) != 0) return false;
-    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
 
 void fill_title() {
     dll_title.fill(0);
@@ -41,16 +25,9 @@ void fill_title() {
 
 }  // namespace
 
-void reset_refinement_buffers() {
-    dll_params.fill(0);
-    dll_flags.fill(0);
-    dll_sigmas.fill(0);
-    dll_h.fill(0);
-    dll_k.fill(0);
-    dll_l.fill(0);
-    dll_2theta.fill(0);
-    dll_fit = 0;
-    refine_count = 0;
+bool read_float_box(std::string_view text, double& value) {
+    if (convert_real(text, value) != 0) return false;
+    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
 }
 
 void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
@@ -176,7 +153,7 @@ RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul
                dll_h.data(), dll_k.data(), dll_l.data(), dll_2theta.data(), &dll_fit);
     }
 
-    bool ok = refinement_status() == "Fin normale";
+    bool ok = refinement_status() == torvan_api::kSuccessStatus;
     if (ok) {
         for (long i = 1; i <= kRefineParams; ++i)
             if (!std::isfinite(dll_params[i])) ok = false;
@@ -213,12 +190,11 @@ std::vector<RefinedPair> refined_pairs(bool theta_mode) {
 }
 
 bool final_deviation(const std::vector<RefinedPair>& rows, double& deviation) {
-    const long dof = static_cast<long>(rows.size()) - refine_count;
-    if (dof <= 0) return false;
-    double s = 0;
-    for (const auto& r : rows) s += r.diff * r.diff;
-    deviation = std::sqrt(s) / static_cast<double>(dof);
-    return true;
+    std::vector<double> diffs;
+    for (const auto& r : rows) diffs.push_back(r.diff);
+    const std::optional<double> d = pair_deviation(diffs, refine_count);
+    if (d) deviation = *d;
+    return d.has_value();
 }
 
 }  // namespace torvan

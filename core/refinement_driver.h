@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "list1.h"
@@ -13,22 +14,8 @@
 
 namespace torvan {
 
-constexpr int kRefineParams = 8;      // zero, lambda, a, b, c, alpha, beta, gamma
-constexpr int kRefineReflections = 500;
 // The library refines at most seven parameters at once; eight are refused.
 constexpr int kMaxRefinedParams = 7;
-
-// Arguments 3 to 10 of `calcul` (argument 1 is `dll_title` of the working data).
-extern List1<float, kRefineParams> dll_params;
-extern List1<float, kRefineParams> dll_flags;
-extern List1<float, kRefineParams> dll_sigmas;
-extern List1<float, kRefineReflections> dll_h;
-extern List1<float, kRefineReflections> dll_k;
-extern List1<float, kRefineReflections> dll_l;
-extern List1<float, kRefineReflections> dll_2theta;
-extern float dll_fit;
-// Flagged parameters of the last request that got past the wavelength and zero checks.
-extern int32_t refine_count;
 
 // What the refinement page holds when "Compute" is pressed.
 struct RefineEntries {
@@ -39,19 +26,18 @@ struct RefineEntries {
     bool refine_lambda = false;
 };
 
-using CalculFunction = void (*)(int16_t* title, int16_t* system, float* params, float* flags, float* sigmas,
-                                float* h, float* k, float* l, float* two_theta, float* fit);
+using torvan_api::CalculFunction;
 
 enum class RefineOutcome { refused, failed, refined };
 
-// Back to the load-time state of the buffers and `refine_count`.
-void reset_refinement_buffers();
+// A number box as the library will get it: the whole text a number that a float can hold.
+bool read_float_box(std::string_view text, double& value);
 
 // Reads the entries into the buffers; refused = 1 when the request stops (a message was shown).
 void prepare_refinement(const RefineEntries& entries, int32_t& refused);
 
-// The whole request: checks, buffers, the call, the status, and on success `refined_ok`
-// and `cell_refined`. Shows the messages itself; the caller refreshes the page on `refined`.
+// The whole request: checks, buffers (the library's arguments in the working data), the
+// call, the status, and on success `refined_ok` and `cell_refined`. Shows the messages itself; the caller refreshes the page on `refined`.
 RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul);
 
 // The status text the library left in `dll_title`.

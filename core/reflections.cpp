@@ -9,7 +9,7 @@
 #include "cell_math.h"
 #include "errors.h"
 #include "space_groups.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -125,9 +125,7 @@ void generate_reflections() {
     crystal.lattice_letter = crystal.space_group.substr(0, 1);
     if (crystal.system_code == "RHOM") crystal.lattice_letter = "P";
 
-    int32_t flag = 0;
-    read_space_group(flag);
-    if (flag == 1) return;
+    if (!read_space_group()) return;
 
     compute_reciprocal_cell();
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "working_data.h"
+
 namespace torvan {
 
 inline constexpr std::string_view kBadContaminationData = "bad contamination data";
@@ -30,14 +32,6 @@ struct ContaminationPreset {
 // 0.006 angstrom of `lambda`, for any non-empty anode code (the wavelength decides).
 ContaminationPreset contamination_preset(std::string_view anode, double lambda);
 
-// The profile's radiation as the classification reads it.
-struct Radiation {
-    double lambda = 0;   // mean K-alpha: finds the d-spacing for the contamination lines
-    double lambda1 = 0;  // K-alpha1 and K-alpha2: no doublet is looked for when either is 0
-    double lambda2 = 0;
-    double ratio = 0;    // expected I(K-alpha2) / I(K-alpha1); 0 means 0.5
-};
-
 struct SatelliteClassification {
     std::vector<int32_t> types;   // one per peak: 1 K-alpha, 2 K-alpha1, 3 K-alpha2, 4 L1, 5 L2
     int32_t satellite_state = 0;  // 1 when an L1 wavelength was read
@@ -48,7 +42,9 @@ struct SatelliteClassification {
 // Classifies peaks given in increasing angle (2-theta degrees) with their intensities.
 // Passes run in order L1, L2, K-alpha pairs; a later mark replaces an earlier one. A peak
 // whose satellite would lie beyond 2-theta 180 degrees, or whose intensity is 0, is not
-// taken as a parent line.
+// taken as a parent line. Of the profile's radiation, the mean K-alpha finds the d-spacing
+// for the contamination lines; no doublet is looked for when K-alpha1 or K-alpha2 is 0; a
+// ratio of 0 means 0.5.
 SatelliteClassification classify_satellites(std::span<const double> angle, std::span<const double> intensity,
                                             const ContaminationBoxes& boxes, const Radiation& radiation);
 

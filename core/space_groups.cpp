@@ -5,60 +5,51 @@
 #include "errors.h"
 #include "file_input.h"
 #include "number_text.h"
-#include "ui_hooks.h"
+#include "text_scan.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {
-
-TSpaceGroupConditions sg_conditions;
-
 namespace {
-
-bool is_blank(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool divisible(int64_t x, int n) { return x % n == 0; }
 
-// Line-by-line reader over the lines of a data file; past the end it gives empty lines,
-// as reading a text file past its end does.
-class LineReader {
-public:
-    explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
-    bool eof() const { return next_ >= lines_.size(); }
-    std::string line() { return eof() ? std::string() : lines_[next_++]; }
+// An integer at the start of a line: blanks and blank lines before it are passed over, it
+// ends at a blank or control character, the rest of its line is dropped. 0 at the end of
+// the file.
+int32_t line_integer(TextReader& in, std::string_view file_name) {
+    const std::string_view token = in.token();
+    in.skip_line();
+    int32_t v = 0;
+    if (!token.empty() && convert_int(token, v) != 0)
+        refuse("Invalid numeric format in " + std::string(file_name) + ": \"" + std::string(token) + "\"");
+    return v;
+}
 
-    // An integer at the start of a line: blanks and blank lines before it are passed
-    // over, it ends at a blank or control character, the rest of its line is dropped.
-    // 0 at the end of the file. A text that is not a number throws IoError.
-    int32_t integer(const std::string& file) {
-        while (!eof()) {
-            std::string_view s = lines_[next_];
-            std::size_t i = 0;
-            while (i < s.size() && is_blank(s[i])) ++i;
-            if (i == s.size()) {
-                ++next_;
-                continue;
-            }
-            std::size_t j = i;
-            while (j < s.size() && !is_blank(s[j])) ++j;
-            ++next_;
-            int32_t v = 0;
-            if (convert_int(s.substr(i, j - i), v) != 0)
-                throw IoError("Invalid numeric format in " + file + ": \"" + std::string(s.substr(i, j - i)) + "\"");
-            return v;
-        }
-        return 0;
+SpaceGroupEntry read_entry(Bytes bytes, std::string_view symbol, std::string_view file_name) {
+    TextReader in(text_of(bytes, TextEnd::at_file_end));
+    const std::string sg(symbol);
+    const std::string file(file_name);
+    bool found = false;
+    SpaceGroupEntry entry;
+    // Every entry of the symbol is read: the last one counts.
+    while (!in.at_end()) {
+        if (trim_blanks(in.line()) != symbol || symbol.empty()) continue;
+        found = true;
+        in.skip_line();
+        const int32_t skip = line_integer(in, file_name);
+        for (int32_t i = 0; i < skip && !in.at_end(); ++i) in.skip_line();
+        const int32_t count = line_integer(in, file_name);
+        if (count < 0) refuse("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + file);
+        if (count > kMaxCondLines)
+            refuse("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + file + ", at most " +
+                   std::to_string(kMaxCondLines) + " can be used");
+        entry.lines.clear();
+        for (int32_t m = 0; m < count; ++m) entry.lines.emplace_back(in.line().substr(0, kMaxCondLineChars));
     }
-
-private:
-    std::vector<std::string> lines_;
-    std::size_t next_ = 0;
-};
+    if (!found) refuse("Space group not found!");
+    return entry;
+}
 
 }  // namespace
 
@@ -129,13 +120,13 @@ bool rule_holds(int rule, int32_t h32, int32_t k32, int32_t l32) {
 DecodeResult decode_condition_line(std::string_view line, int rule_count, DecodedCondLine& out,
                                    std::string& bad_word) {
     out = {};
-    std::string_view s = trim(line);
+    std::string_view s = trim_blanks(line);
     for (int pass = 0; pass < kMaxCondWords + 1; ++pass) {
         if (s.find_first_of("><=") == std::string_view::npos) break;
         const std::size_t p = s.find(' ');
         if (p == std::string_view::npos) break;
-        const std::string_view w = trim(s.substr(0, p));
-        s = trim(s.substr(p + 1));
+        const std::string_view w = trim_blanks(s.substr(0, p));
+        s = trim_blanks(s.substr(p + 1));
         int found = 0;
         for (std::size_t i = 0; i < condition_names.size(); ++i)
             if (condition_names[i] == w) found = static_cast<int>(i) + 1;
@@ -162,52 +153,34 @@ std::string space_group_file_path(const std::string& start_dir, const std::strin
     return start_dir + "/" + system_code[0] + ".pos";
 }
 
-void read_space_group(int32_t& flag) {
+ReadResult<SpaceGroupEntry> read_space_group_entry(Bytes file, std::string_view symbol, std::string_view file_name) {
+    return reader_answer([&] { return read_entry(file, symbol, file_name); });
+}
+
+bool read_space_group() {
     std::string& sg = crystal.space_group;
-    while (!sg.empty() && is_blank(sg.back())) sg.pop_back();
+    sg.resize(trim_trailing_blanks(sg).size());
     if (sg == "No ext.") {
         sg_conditions.cond_line_count = 0;
-        flag = 0;
-        return;
+        return true;
     }
-    const std::string path = space_group_file_path(work_values.start_dir, crystal.system_code);
-    LineReader rd(read_text_lines(path));
+    std::string path;
+    ReadResult<SpaceGroupEntry> read = Refusal{};
+    try {
+        path = space_group_file_path(work_values.start_dir, crystal.system_code);
+        const FileBytes file = FileBytes::load(path);
+        read = read_space_group_entry(file.bytes(), sg, path);
+    } catch (const IoError& e) {
+        read = Refusal{e.what()};
+    }
+    if (!read) {
+        show_error(read.refusal());
+        return false;
+    }
+    const std::vector<std::string>& lines = read.value().lines;
+    const int32_t count = static_cast<int32_t>(lines.size());
 
-    // Parsed into locals: the tables change only once the entry is known to fit them.
-    bool found = false;
-    int32_t count = 0;
-    std::array<std::string, kMaxCondLines> lines;
-    while (!rd.eof()) {
-        const std::string line = rd.line();
-        if (trim(line).empty() || trim(line) != sg) continue;
-        found = true;
-        rd.line();
-        const int32_t skip = rd.integer(path);
-        for (int32_t i = 0; i < skip && !rd.eof(); ++i) rd.line();
-        count = rd.integer(path);
-        if (count < 0) {
-            show_error("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + path);
-            flag = 1;
-            return;
-        }
-        if (count > kMaxCondLines) {
-            show_error("Space group " + sg + ": " + std::to_string(count) + " condition lines in " + path +
-                       ", at most " + std::to_string(kMaxCondLines) + " can be used");
-            flag = 1;
-            return;
-        }
-        for (int32_t m = 0; m < count; ++m) {
-            std::string s = rd.line();
-            if (s.size() > kMaxCondLineChars) s.resize(kMaxCondLineChars);
-            lines[static_cast<std::size_t>(m)] = std::move(s);
-        }
-    }
-    if (!found) {
-        show_error("Space group not found!");
-        flag = 1;
-        return;
-    }
-
+    // Decoded into locals: the tables change only once the entry is known to fit them.
     std::array<DecodedCondLine, kMaxCondLines> decoded{};
     int32_t decoded_count = 0;
     std::string bad;
@@ -220,8 +193,7 @@ void read_space_group(int32_t& flag) {
     if (result == DecodeResult::too_many_words) {
         show_error("Space group " + sg + ": more than " + std::to_string(kMaxCondWords) +
                    " condition words on a line in " + path);
-        flag = 1;
-        return;
+        return false;
     }
 
     TSpaceGroupConditions& t = sg_conditions;
@@ -235,10 +207,9 @@ void read_space_group(int32_t& flag) {
     }
     if (result == DecodeResult::undecoded) {
         show_error(undecoded_message(bad));
-        flag = 1;
-        return;
+        return false;
     }
-    flag = 0;
+    return true;
 }
 
 void test_conditions(int32_t h, int32_t k, int32_t l, int32_t& absent) {

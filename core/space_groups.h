@@ -5,28 +5,16 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "file_input.h"
 #include "list1.h"
+#include "working_data.h"
 
 namespace torvan {
 
-constexpr int kMaxStoredCondLines = 10;
-constexpr int kMaxCondLines = 6;        // decoded lines
-constexpr int kMaxCondWords = 5;        // condition words on one line
-constexpr int kMaxCondLineChars = 40;
 constexpr int kGenerationRules = 28;    // rule words the generation knows
 constexpr int kDisplayRules = 29;       // ... and the dialog and report ("LN6")
-
-struct TSpaceGroupConditions {
-    List1<std::string, kMaxStoredCondLines> cond_lines;
-    int32_t cond_line_count = 0;
-    List1<int32_t, kMaxCondLines> cond_word_count;
-    List1<List1<int32_t, kMaxCondWords>, kMaxCondLines> cond_words;
-    List1<int32_t, kMaxCondLines> cond_rule;
-    bool operator==(const TSpaceGroupConditions&) const = default;
-};
-
-extern TSpaceGroupConditions sg_conditions;
 
 // Condition words (indices 1..18): the domain of a condition line.
 inline constexpr std::array<std::string_view, 18> condition_names{
@@ -65,12 +53,23 @@ DecodeResult decode_condition_line(std::string_view line, int rule_count, Decode
 // "Condition d'extinction <word> non décodée" (UTF-8).
 std::string undecoded_message(const std::string& word);
 
-// Reads and decodes the conditions of crystal.space_group from the data file of
-// crystal.system_code in work_values.start_dir. flag 0: the tables are ready; 1: the
-// symbol was not found, a word was not decoded, or the entry does not fit the tables
-// (a message has been shown). Trims crystal.space_group on the right. A missing file or
-// a count that is not a number throws IoError and leaves the tables as they were.
-void read_space_group(int32_t& flag);
+// The condition lines of a space group's entry in its data file, each cut to 40 characters.
+struct SpaceGroupEntry {
+    std::vector<std::string> lines;
+};
+
+// The last entry of `symbol` (compared exactly) in a space-group data file. Refused when the
+// symbol is not in the file, when a count is not a number, or when the entry has more
+// condition lines than the tables decode; `file_name` names the file in the messages.
+ReadResult<SpaceGroupEntry> read_space_group_entry(Bytes file, std::string_view symbol,
+                                                   std::string_view file_name);
+
+// Reads and decodes the conditions of crystal.space_group (trimmed on the right and stored
+// back) from the data file of crystal.system_code in work_values.start_dir, and returns
+// whether the tables are ready. Otherwise a message has been shown: the tables are as they
+// were, except after a word that is not decoded, where they hold the entry's lines and
+// count and the lines decoded before it.
+bool read_space_group();
 
 // absent = 1 when the lattice centring (crystal.lattice_letter) or a decoded condition
 // forbids h k l, else 0. The origin is always absent.

@@ -4,9 +4,9 @@
 
 #include "condition_text.h"
 #include "errors.h"
-#include "file_input.h"
+#include "file_output.h"
 #include "number_text.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan {

@@ -1,24 +1,13 @@
 #include "working_data.h"
 
 #include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <system_error>
 
 namespace torvan {
 
-TWorkValues work_values;
-TCrystal crystal;
-TSelection selection;
-TCalcReflections calc_refl;
-TProfile profile;
-TPeakList peaks;
-TRefineState refine_state;
-TMarks marks;
-List1<int16_t, kDllTitleWords> dll_title;
-List1<int32_t, kMaxPeaks> peak_type;
-TPeakSearch peak_search_state;
-float norm_int_max = 0;
-float norm_int_min = 0;
-float plot_xmin = 0;
-float plot_xmax = 0;
+TWorkingData working_data;
 
 const TAnodeRow& anode_row(int row) {
     if (row < 1 || row > static_cast<int>(anode_table.size()))
@@ -38,19 +27,22 @@ const TAnodeRow* find_anode_by_mean(double lambda, double tolerance) {
     return nullptr;
 }
 
+std::string_view philips_anode(unsigned code) {
+    static constexpr std::string_view names[] = {"Cu", "Mo", "Co", "Fe", "Cr"};
+    return code < std::size(names) ? names[code] : std::string_view();
+}
+
 void reset_working_data() {
-    work_values = {};
-    crystal = {};
-    selection = {};
-    calc_refl = {};
-    profile = {};
-    peaks = {};
-    refine_state = {};
-    marks = {};
-    dll_title.fill(0);
-    peak_type.fill(0);
-    peak_search_state = {};
-    norm_int_max = norm_int_min = plot_xmin = plot_xmax = 0;
+    working_data = {};
+    // The windows' creation: the main window takes the current directory as the start
+    // directory and the constant zero shift, the Diagram the pairing tolerance and no
+    // highlighted reflection; the main window's activation highlights no pair.
+    std::error_code ec;
+    const auto cwd = std::filesystem::current_path(ec);
+    if (!ec) work_values.start_dir = cwd.string();
+    refine_state.zero_model = 1;
+    work_values.angle_tolerance = 0.1;
+    marks.marked_peak = marks.marked_calc = marks.marked_sel = -1;
 }
 
 void erase_all_data() {

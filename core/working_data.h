@@ -1,5 +1,5 @@
-// The program's shared working data: one global instance of each group.
-// Every routine of the core and the windows reads and writes these directly;
+// The program's shared working data: one instance of each group, all held in one
+// aggregate. Every routine of the core and the windows reads and writes these directly;
 // whoever changes a value calls the refresh routines itself.
 #pragma once
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "list1.h"
+#include "torvan_api.h"
 
 namespace torvan {
 
@@ -38,7 +39,9 @@ constexpr int kMaxProfilePoints = 30000;
 constexpr int kMaxCalcList = 1000;      // list size
 constexpr int kMaxCalcFilled = 999;     // a generation fills at most this many
 constexpr int kMaxSelected = 500;
-constexpr int kDllTitleWords = 100;
+constexpr int kDllTitleWords = torvan_api::kTitleWords;
+constexpr int kRefineParams = torvan_api::kParams;
+constexpr int kRefineReflections = torvan_api::kReflections;
 
 // a, b, c in angstrom, alpha, beta, gamma in degrees (or the reciprocal cell:
 // 1/angstrom and degrees).
@@ -132,6 +135,9 @@ struct TRefineState {
     bool refined_ok = false;
     TCell cell_refined;
     int32_t zero_model = 0;  // 1 constant zero shift, 2 sample eccentricity e/R
+    // The library's buffers hold the result of the latest Compute, which succeeded, on the
+    // pairs as they are: the "After refinement" list and Exchange use it. Cleared with that list.
+    bool result_valid = false;
     bool operator==(const TRefineState&) const = default;
 };
 
@@ -142,21 +148,35 @@ struct TMarks {
     bool operator==(const TMarks&) const = default;
 };
 
-extern TWorkValues work_values;
-extern TCrystal crystal;
-extern TSelection selection;
-extern TCalcReflections calc_refl;
-extern TProfile profile;
-extern TPeakList peaks;
-extern TRefineState refine_state;
-extern TMarks marks;
+// The decoded reflection conditions of the space group last read (see space_groups.h).
+constexpr int kMaxStoredCondLines = 10;
+constexpr int kMaxCondLines = 6;        // decoded lines
+constexpr int kMaxCondWords = 5;        // condition words on one line
+constexpr int kMaxCondLineChars = 40;
 
-// Title buffer of the library call: word 1 the length, then one character per word.
-extern List1<int16_t, kDllTitleWords> dll_title;
+struct TSpaceGroupConditions {
+    List1<std::string, kMaxStoredCondLines> cond_lines;
+    int32_t cond_line_count = 0;
+    List1<int32_t, kMaxCondLines> cond_word_count;
+    List1<List1<int32_t, kMaxCondWords>, kMaxCondLines> cond_words;
+    List1<int32_t, kMaxCondLines> cond_rule;
+    bool operator==(const TSpaceGroupConditions&) const = default;
+};
 
-// Type of each peak, set by the peak-measuring window: 0 not classified,
-// 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
-extern List1<int32_t, kMaxPeaks> peak_type;
+// The argument buffers of the library call, in its argument order.
+struct TRefineArgs {
+    List1<int16_t, kDllTitleWords> dll_title;  // word 1 the length, then one character per word
+    List1<float, kRefineParams> dll_params;    // zero, lambda, a, b, c, alpha, beta, gamma
+    List1<float, kRefineParams> dll_flags;
+    List1<float, kRefineParams> dll_sigmas;
+    List1<float, kRefineReflections> dll_h;
+    List1<float, kRefineReflections> dll_k;
+    List1<float, kRefineReflections> dll_l;
+    List1<float, kRefineReflections> dll_2theta;
+    float dll_fit = 0;
+    int32_t refine_count = 0;  // flagged parameters of the last request past the entry checks
+    bool operator==(const TRefineArgs&) const = default;
+};
 
 // The automatic peak search of the peak-measuring window.
 struct TPeakSearch {
@@ -173,13 +193,66 @@ struct TPeakSearch {
     int32_t satellite_state = 0;  // not 0 when Peak Kill may be used
     bool operator==(const TPeakSearch&) const = default;
 };
-extern TPeakSearch peak_search_state;
+// Every value the program keeps between two actions, in one place, so that a test can
+// start from the program's start-up state and compare the whole state before and after.
+struct TWorkingData {
+    TWorkValues work_values;
+    TCrystal crystal;
+    TSelection selection;
+    TCalcReflections calc_refl;
+    TProfile profile;
+    TPeakList peaks;
+    TRefineState refine_state;
+    TMarks marks;
+    TSpaceGroupConditions sg_conditions;
+    TRefineArgs refine_args;
+    TPeakSearch peak_search_state;
+    // Type of each peak, set by the peak-measuring window: 0 not classified,
+    // 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
+    List1<int32_t, kMaxPeaks> peak_type;
+    // Scratch values shared between actions (no meaning between two of them).
+    float norm_int_max = 0;
+    float norm_int_min = 0;
+    float plot_xmin = 0;
+    float plot_xmax = 0;
+    bool operator==(const TWorkingData&) const = default;
+};
 
-// Scratch values shared between actions (no meaning between two of them).
-extern float norm_int_max;
-extern float norm_int_min;
-extern float plot_xmin;
-extern float plot_xmax;
+extern TWorkingData working_data;
+
+// Each group under its own name, as every routine uses it.
+inline TWorkValues& work_values = working_data.work_values;
+inline TCrystal& crystal = working_data.crystal;
+inline TSelection& selection = working_data.selection;
+inline TCalcReflections& calc_refl = working_data.calc_refl;
+inline TProfile& profile = working_data.profile;
+inline TPeakList& peaks = working_data.peaks;
+inline TRefineState& refine_state = working_data.refine_state;
+inline TMarks& marks = working_data.marks;
+inline TSpaceGroupConditions& sg_conditions = working_data.sg_conditions;
+inline List1<int16_t, kDllTitleWords>& dll_title = working_data.refine_args.dll_title;
+inline List1<float, kRefineParams>& dll_params = working_data.refine_args.dll_params;
+inline List1<float, kRefineParams>& dll_flags = working_data.refine_args.dll_flags;
+inline List1<float, kRefineParams>& dll_sigmas = working_data.refine_args.dll_sigmas;
+inline List1<float, kRefineReflections>& dll_h = working_data.refine_args.dll_h;
+inline List1<float, kRefineReflections>& dll_k = working_data.refine_args.dll_k;
+inline List1<float, kRefineReflections>& dll_l = working_data.refine_args.dll_l;
+inline List1<float, kRefineReflections>& dll_2theta = working_data.refine_args.dll_2theta;
+inline float& dll_fit = working_data.refine_args.dll_fit;
+inline int32_t& refine_count = working_data.refine_args.refine_count;
+inline TPeakSearch& peak_search_state = working_data.peak_search_state;
+inline List1<int32_t, kMaxPeaks>& peak_type = working_data.peak_type;
+inline float& norm_int_max = working_data.norm_int_max;
+inline float& norm_int_min = working_data.norm_int_min;
+inline float& plot_xmin = working_data.plot_xmin;
+inline float& plot_xmax = working_data.plot_xmax;
+
+// The wavelengths of a radiation: mean K-alpha, K-alpha1, K-alpha2 (angstrom) and the
+// intensity ratio I(K-alpha2)/I(K-alpha1); 0 where a value is not known.
+struct Radiation {
+    double lambda = 0, lambda1 = 0, lambda2 = 0, ratio = 0;
+    bool operator==(const Radiation&) const = default;
+};
 
 struct TAnodeRow {
     std::string_view code;
@@ -207,7 +280,13 @@ const TAnodeRow* find_anode_by_code(std::string_view code);
 // The first row whose mean K-alpha lies strictly within `tolerance` of `lambda`, or nullptr.
 const TAnodeRow* find_anode_by_mean(double lambda, double tolerance);
 
-// Back to the state at program load: every number 0, every text empty, every flag false.
+// The Philips files' anode byte (.di, .rd): Cu, Mo, Co, Fe, Cr, not the order of anode_table;
+// empty for any other value.
+std::string_view philips_anode(unsigned code);
+
+// Back to the state the program starts in: every number 0, every text empty, every flag
+// false, except what the start of the windows sets (the start directory is the current
+// directory, zero model 1, tolerance 0.1, no entry highlighted).
 void reset_working_data();
 
 // The Erase menu's groups (All, Peak data, Profile, Cell parameters). None touches the

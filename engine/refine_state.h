@@ -5,13 +5,15 @@
 #include <array>
 #include <cstdint>
 
+#include "torvan_api.h"
+
 namespace torvan::engine {
 
 // Degrees per radian of the library, a truncated decimal held as a 32-bit float.
-constexpr float kDegPerRad = 57.29578f;
+constexpr float kDegPerRad = torvan_api::kDegPerRad;
 
-constexpr int kMaxReflections = 500;
-constexpr int kParamCount = 8;  // zero, half lambda, a*, b*, c*, alpha*, beta*, gamma*
+constexpr int kMaxReflections = torvan_api::kReflections;
+constexpr int kParamCount = torvan_api::kParams;  // zero, half lambda, a*, b*, c*, alpha*, beta*, gamma*
 // Up to eight unknowns, then the right-hand side and the calculated theta.
 constexpr int kMaxUnknowns = 8;
 constexpr int kWorkColumns = kMaxUnknowns + 2;

@@ -37,7 +37,7 @@ void append_fields(std::string& out, const Params1& v, const Field (&fields)[8])
 void RefinementReport::open() {
     close();
     text_.clear();
-    fd_ = ::open("torvan.out", O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    fd_ = ::open(torvan_api::kReportName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
 }
 
 void RefinementReport::close() {

@@ -55,7 +55,7 @@ private:
 
 // "Fin normale" and the failure texts, in the library's own language.
 namespace status {
-inline constexpr std::string_view kSuccess = "Fin normale";
+inline constexpr std::string_view kSuccess = torvan_api::kSuccessStatus;
 inline constexpr std::string_view kCholesky = "erreur dans matinv CHOLESKI";
 inline constexpr std::string_view kAllParams = "erreur : on ne peut affiner tous les parametres en meme temps";
 inline constexpr std::string_view kTooFewReflections = "erreur : nombre de reflexions <= nombre de parametres";

@@ -1,5 +1,5 @@
-// Shared by the reader harnesses: the input as a file, a snapshot of the working data,
-// and the checks made after every call.
+// Shared by the reader harnesses: quiet messages, a working state that a read must not
+// disturb, and the checks of what a read leaves behind.
 #pragma once
 #include <unistd.h>
 
@@ -10,7 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "ui_hooks.h"
+#include "cell_files.h"
+#include "peak_files.h"
+#include "profile_files.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan::fuzz {
@@ -48,20 +51,9 @@ inline std::filesystem::path write_input(const uint8_t* data, size_t size, const
     return path;
 }
 
-struct Snapshot {
-    TWorkValues work;
-    TCrystal cryst;
-    TSelection sel;
-    TCalcReflections calc;
-    TProfile prof;
-    TPeakList pk;
-    static Snapshot take() { return {work_values, crystal, selection, calc_refl, profile, peaks}; }
-    bool operator==(const Snapshot&) const = default;
-};
-
 inline bool finite(double x) { return std::isfinite(x); }
 
-// Something in every group, so that a refusal that touches them shows.
+// Something in every group, so that a read that touches them shows.
 inline void fill_previous_data() {
     reset_working_data();
     peaks.peak_count = 2;
@@ -84,56 +76,51 @@ inline void fill_previous_data() {
     crystal.system_code = "CUBI";
     crystal.space_group = "PM-3M";
     crystal.work_title = "previous title";
+    sg_conditions.cond_line_count = 1;
+    sg_conditions.cond_lines[1] = "previous line";
 }
 
 // Each check returns what is wrong, or nullptr.
-inline const char* check_peaks_sound() {
-    if (peaks.peak_count < 0 || peaks.peak_count > kMaxPeaks) return "peak count outside the capacity";
-    for (int i = 1; i <= peaks.peak_count; ++i)
-        if (!finite(peaks.peak_angle[i]) || !finite(peaks.peak_intensity[i])) return "a peak that is not finite";
-    for (double x : {peaks.peak_lambda, peaks.peak_lambda1, peaks.peak_lambda2, peaks.peak_ratio,
-                     peaks.peak_angle_min, peaks.peak_angle_max, peaks.peak_int_max, peaks.peak_int_scale})
-        if (!finite(x)) return "a peak-list value that is not finite";
+inline const char* check_sound(const PeakFileData& f) {
+    if (f.angle.size() != f.intensity.size() || f.angle.size() > kMaxPeaks) return "peak count outside the list";
+    for (std::size_t i = 0; i < f.angle.size(); ++i)
+        if (!finite(f.angle[i]) || !finite(f.intensity[i])) return "a peak that is not finite";
+    if (!finite(f.angle_min) || !finite(f.angle_max) || !finite(f.int_max) || !finite(f.int_scale))
+        return "a range or scale that is not finite";
+    if (f.radiation)
+        for (double x : {f.radiation->lambda, f.radiation->lambda1, f.radiation->lambda2, f.radiation->ratio})
+            if (!finite(x)) return "a wavelength that is not finite";
     return nullptr;
 }
 
-inline const char* check_profile_sound() {
-    if (profile.profile_count < 0 || profile.profile_count > kMaxProfilePoints) return "profile count outside the capacity";
-    for (int i = 1; i <= profile.profile_count; ++i)
-        if (!finite(profile.profile_angle[i]) || !finite(profile.profile_intensity[i]))
-            return "a profile point that is not finite";
-    for (double x : {profile.profile_lambda, profile.profile_lambda1, profile.profile_lambda2, profile.profile_ratio,
-                     profile.profile_angle_min, profile.profile_angle_max, profile.profile_int_max,
-                     profile.profile_int_min})
+inline const char* check_sound(const ProfileData& p) {
+    if (p.count < 1 || p.count > kMaxProfilePoints) return "point count outside the lists";
+    for (int i = 1; i <= p.count; ++i)
+        if (!finite(p.angle[i]) || !finite(p.intensity[i])) return "a point that is not finite";
+    for (double x : {p.radiation.lambda, p.radiation.lambda1, p.radiation.lambda2, p.radiation.ratio, p.angle_min,
+                     p.angle_max, static_cast<double>(p.int_max), static_cast<double>(p.int_min)})
         if (!finite(x)) return "a profile value that is not finite";
     return nullptr;
 }
 
-inline const char* check_cell_sound() {
-    const TCell& c = crystal.cell;
-    for (double x : {c.a, c.b, c.c, c.alpha, c.beta, c.gamma})
-        if (!finite(x)) return "a cell parameter that is not finite";
+inline const char* check_sound(const CellFileData& c) {
+    if (c.cell)
+        for (double x : {c.cell->a, c.cell->b, c.cell->c, c.cell->alpha, c.cell->beta, c.cell->gamma})
+            if (!finite(x)) return "a cell parameter that is not finite";
     return nullptr;
 }
 
-// One call of a reader as the program makes it: the file name in its global, the reader
-// without arguments. A refusal must leave every group as it was; an acceptance must leave
-// sound data behind. Returns what went wrong, or nullptr.
-template <typename Read, typename Check>
-const char* check_reader_call(const uint8_t* data, size_t size, const char* file_name, std::string& name_global,
-                              Read read, Check check_accepted) {
-    quiet_hooks();
-    fill_previous_data();
-    name_global = write_input(data, size, file_name).string();
-    const Snapshot before = Snapshot::take();
-    bool accepted = false;
-    try {
-        accepted = read();
-    } catch (const std::exception&) {
-        accepted = false;  // the window's handler wrapper would show it
+// The working data after a commit: every count within its list.
+inline const char* check_working_data() {
+    if (peaks.peak_count < 0 || peaks.peak_count > kMaxPeaks) return "peak count outside the list";
+    if (profile.profile_count < 0 || profile.profile_count > kMaxProfilePoints) return "profile count outside the lists";
+    if (calc_refl.calc_count < 0 || calc_refl.calc_count > kMaxCalcFilled) return "calculated count outside the list";
+    const auto& t = sg_conditions;
+    if (t.cond_line_count < 0 || t.cond_line_count > kMaxCondLines) return "condition line count outside the tables";
+    for (int m = 1; m <= t.cond_line_count; ++m) {
+        if (t.cond_lines[m].size() > kMaxCondLineChars) return "condition line longer than its field";
+        if (t.cond_word_count[m] < 0 || t.cond_word_count[m] > kMaxCondWords) return "word count outside the tables";
     }
-    if (accepted) return check_accepted();
-    if (!(Snapshot::take() == before)) return "a refused file changed the working data";
     return nullptr;
 }
 

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     using torvan::profile;
-    if (!torvan::read_bruker_profile(argv[1])) return 1;
+    if (!torvan::commit_profile_file(torvan::read_file(argv[1], torvan::read_bruker_profile))) return 1;
     std::printf("anode %s\n", profile.profile_anode.str().c_str());
     std::printf("radiation %s %s %s %s\n", exact(profile.profile_lambda).c_str(), exact(profile.profile_lambda1).c_str(),
                 exact(profile.profile_lambda2).c_str(), exact(profile.profile_ratio).c_str());

@@ -23,10 +23,6 @@
 namespace torvan {
 namespace {
 
-// The scale arrows hold positions 10 to 500, factors 1.0 to 50.0.
-constexpr double kMinFactor = 1.0;
-constexpr double kMaxFactor = 50.0;
-
 const QColor kGrey(128, 128, 128);
 const QColor kGreen(0, 128, 0);
 
@@ -92,16 +88,18 @@ void Tform6::build_definition() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    const char* items[][2] = {{"DiffracATFileRAW1", "&BrukerFormat (*.raw)"},
-                              {"RietveldFileDAT1", "&Rietveld Format (*.dat)"},
-                              {"CPIFileCPI1", "&CPI Format (*.cpi)"},
-                              {"PhilipsFormatrd1", "&Philips Format (*.rd)"}};
-    for (const auto& [name, caption] : items) {
-        QAction* a = PopupMenu2->addAction(caption);
-        a->setObjectName(name);
-        // Opening a profile comes with the loaders: shown, but it cannot be chosen yet.
-        a->setEnabled(false);
-        a->setStatusTip("Not available yet");
+    const struct {
+        const char* name;
+        const char* caption;
+        void (Tform6::*handler)();
+    } items[] = {{"DiffracATFileRAW1", "&BrukerFormat (*.raw)", &Tform6::lit_fichier_brucker},
+                 {"RietveldFileDAT1", "&Rietveld Format (*.dat)", &Tform6::lit_fichier_rietfeld},
+                 {"CPIFileCPI1", "&CPI Format (*.cpi)", &Tform6::lit_fichier_cpi},
+                 {"PhilipsFormatrd1", "&Philips Format (*.rd)", &Tform6::lit_fichier_philips}};
+    for (const auto& item : items) {
+        QAction* a = PopupMenu2->addAction(item.caption);
+        a->setObjectName(item.name);
+        connect(a, &QAction::triggered, this, [this, h = item.handler] { guarded([this, h] { (this->*h)(); }); });
     }
 }
 
@@ -304,21 +302,12 @@ void Tform6::MouseUp_image1(Qt::MouseButton button, int x, int y) {
     }
     // A zoom: the rectangle's angles become the current range, its upper edge the top.
     if (!diag.on()) return;  // a picture without a frame has no angles to zoom to
-    double from = diagram_to_world(diag_press_x, diag_press_y).x;
-    double to = diagram_to_world(x, y).x;
-    if (from > to) std::swap(from, to);
-    if (diag.theta) {
-        from *= 2;
-        to *= 2;
-    }
-    work_values.angle_min = from;
-    work_values.angle_max = to;
+    const Zoom zoom = zoom_to(diag, {diag_press_x, diag_press_y}, {x, y});
+    work_values.angle_min = zoom.angle_min;
+    work_values.angle_max = zoom.angle_max;
     show_current_values();
-    const int above_axis = diag.axis_row();
-    double h = above_axis - std::min(diag_press_y, y);
-    if (h < 2) h = 2;
-    diag.vfactor = std::clamp(diag.vfactor * above_axis / h, kMinFactor, kMaxFactor);
-    ui.UpDown2->set_position(static_cast<int>(round_half_even(diag.vfactor * 10)));
+    diag.vfactor = zoom.vfactor;
+    ui.UpDown2->set_position(zoom.scale_position);
     draw_diagram();
 }
 

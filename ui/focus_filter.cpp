@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFocusEvent>
-#include <QPointer>
 #include <QWidget>
 
 #include "guarded.h"
@@ -11,42 +11,37 @@
 namespace torvan {
 namespace {
 
-// The widget that lost the focus last. Qt moves the focus on with the Tab reason when it hides
-// the widget that had it (a page of the main window changing, a panel closing), which is no
-// move of the user's: a user cannot Tab out of a hidden widget.
-class FocusOutWatcher final : public QObject {
+// Qt also gives the Tab reason when it moves the focus off a widget that is being hidden (a
+// page switched with the mouse): the reason is the user's only while a Tab key is delivered.
+class TabKeyWatch final : public QObject {
 public:
-    QPointer<QWidget> last;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::FocusOut && watched->isWidgetType()) last = static_cast<QWidget*>(watched);
+    bool delivering = false;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && !delivering) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                delivering = true;
+                // Runs once the key press has been handled, with every focus change it made.
+                QMetaObject::invokeMethod(this, [this] { delivering = false; }, Qt::QueuedConnection);
+            }
+        }
         return false;
     }
 };
 
-const FocusOutWatcher& focus_out_watcher() {
-    static QPointer<FocusOutWatcher> watcher;
-    if (!watcher) {
-        watcher = new FocusOutWatcher;
-        watcher->setParent(QCoreApplication::instance());
-        QCoreApplication::instance()->installEventFilter(watcher);
-    }
-    return *watcher;
+TabKeyWatch& tab_key_watch() {
+    static TabKeyWatch* watch = [] {
+        auto* w = new TabKeyWatch;
+        w->setParent(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(w);
+        return w;
+    }();
+    return *watch;
 }
 
-bool by_user(const QFocusEvent* e) {
-    switch (e->reason()) {
-    case Qt::MouseFocusReason:
-    case Qt::ShortcutFocusReason:
-        return true;
-    case Qt::TabFocusReason:
-    case Qt::BacktabFocusReason:
-        // Leaving a widget, the widget itself is what is being hidden; entering one, the widget
-        // left before it is.
-        if (e->type() == QEvent::FocusOut) return true;
-        return !focus_out_watcher().last || focus_out_watcher().last->isVisible();
-    default:
-        return false;
-    }
+bool by_user(Qt::FocusReason r) {
+    if (r == Qt::TabFocusReason || r == Qt::BacktabFocusReason) return tab_key_watch().delivering;
+    return r == Qt::MouseFocusReason || r == Qt::ShortcutFocusReason;
 }
 
 class FocusReasonFilter final : public QObject {
@@ -54,7 +49,7 @@ public:
     FocusReasonFilter(QEvent::Type type, std::function<void()> handler, QObject* parent)
         : QObject(parent), type_(type), handler_(std::move(handler)) {}
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == type_ && by_user(static_cast<QFocusEvent*>(event))) guarded(handler_);
+        if (event->type() == type_ && by_user(static_cast<QFocusEvent*>(event)->reason())) guarded(handler_);
         return false;
     }
 
@@ -66,11 +61,12 @@ private:
 }  // namespace
 
 void on_user_focus_enter(QWidget* widget, std::function<void()> handler) {
-    focus_out_watcher();
+    tab_key_watch();
     widget->installEventFilter(new FocusReasonFilter(QEvent::FocusIn, std::move(handler), widget));
 }
 
 void on_user_focus_exit(QWidget* widget, std::function<void()> handler) {
+    tab_key_watch();
     widget->installEventFilter(new FocusReasonFilter(QEvent::FocusOut, std::move(handler), widget));
 }
 

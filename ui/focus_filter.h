@@ -1,7 +1,6 @@
 // Entry and exit handlers of edit boxes fire only when the user moves the focus (mouse,
-// Tab, Backtab, a shortcut): not when a window is activated, a message box closes, code
-// moves the focus, or Qt moves it on from a widget that is being hidden (a page changing),
-// which would otherwise wipe data behind the user's back.
+// Tab, Backtab, a shortcut): not when a window is activated, a message box closes, or code
+// moves the focus, which would otherwise wipe data behind the user's back.
 #pragma once
 #include <QObject>
 #include <functional>

@@ -22,6 +22,7 @@
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
+#include "torvan_api.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "windows.h"
@@ -147,12 +148,12 @@ void Tform1::bind_events() {
     on_user_focus_enter(ui.PageControl1->tabBar(), [this] { change_onglet(); });
 
     // Page 1: measured reflections.
-    bind_click("Color95Button14", nullptr);  // "Keyboard": enter_refl_keyb
-    bind_click("Color95Button1", nullptr);   // "File": load_fichier_raie
+    bind_click("Color95Button14", &Tform1::enter_refl_keyb);
+    bind_click("Color95Button1", &Tform1::load_fichier_raie);
     bind_click("Color95Button2", &Tform1::pointe_raies_diag);
-    bind_click("Color95Button3", nullptr);   // "Erase": rase_dif
-    bind_click("Color95Button4", nullptr);   // "Save": enregistrer_dif
-    // StringGrid2: cell selection theta_to_dhkl (with its page).
+    bind_click("Color95Button3", &Tform1::rase_dif);
+    bind_click("Color95Button4", &Tform1::enregistrer_dif);
+    bind_peak_page();  // StringGrid2: edits, and cell selection theta_to_dhkl
     on_item_click(page1.radiogroup1, [this] { change_angles(); });
 
     // Page 2: initial cell parameters.
@@ -172,11 +173,8 @@ void Tform1::bind_events() {
 
     // Page 4: cell refinement.
     bind_click("Color95Button10", &Tform1::go_affinement);
-    bind_click("Color95Button11", nullptr);  // "Exchange": change_param
-    bind_click("Color95Button12", nullptr);  // "Restore": resto_param
     bind_click("Color95Button13", &Tform1::Impression_resultats);
-    // Edit34 focus left change_lambda_affi; StringGrid6/8 click click_stringgrid8 and
-    // cell selection select_peak (with the refinement page).
+    bind_refinement_page();
     connect(page4.CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { shift_selection(); }); });
     bind_click("BitBtn17", &Tform1::BitBtn17Click);
 
@@ -185,16 +183,16 @@ void Tform1::bind_events() {
     bind_click("BitBtn12", nullptr);  // "Change": relit_theta_range
 
     // Main menu.
-    bind_menu(ui.SiemensFormatdif1, nullptr);   // Charger_mesures_brucker
-    bind_menu(ui.XFITFormat1, nullptr);         // charger_mesures_xfit
-    bind_menu(ui.WINFITFormatdat1, nullptr);    // charger_mesures_winfit
-    bind_menu(ui.PhilipsFormat2, nullptr);      // Charger_mesures_philips
+    bind_menu(ui.SiemensFormatdif1, &Tform1::Charger_mesures_brucker);
+    bind_menu(ui.XFITFormat1, &Tform1::charger_mesures_xfit);
+    bind_menu(ui.WINFITFormatdat1, &Tform1::charger_mesures_winfit);
+    bind_menu(ui.PhilipsFormat2, &Tform1::Charger_mesures_philips);
     bind_menu(ui.TORVANFilecry1, &Tform1::import_cell_torvan);
     bind_menu(ui.CSIformt1, &Tform1::import_cel_icsd);
-    bind_menu(ui.SiemensFormatraw1, nullptr);   // charger_profil_bruker
-    bind_menu(ui.RietveldFormatdat1, nullptr);  // charger_profil_rietveld
-    bind_menu(ui.CPIFormatcpi1, nullptr);       // charger_profil_cpi
-    bind_menu(ui.PhilipsFormat1, nullptr);      // charger_profil_philips
+    bind_menu(ui.SiemensFormatraw1, &Tform1::charger_profil_bruker);
+    bind_menu(ui.RietveldFormatdat1, &Tform1::charger_profil_rietveld);
+    bind_menu(ui.CPIFormatcpi1, &Tform1::charger_profil_cpi);
+    bind_menu(ui.PhilipsFormat1, &Tform1::charger_profil_philips);
     bind_menu(ui.BrukerFormatdif1, nullptr);    // save_bruker_dif
     bind_menu(ui.ColumnFormatprn1, nullptr);    // save_column_dif
     bind_menu(ui.Cell1, &Tform1::sauve_maille);
@@ -214,8 +212,10 @@ void Tform1::bind_events() {
     bind_menu(ui.help1, &Tform1::aide);
 
     // Pop-up menus.
-    for (const char* name : {"DiffracATfiledif1", "XFITfiletxt1", "WINFITfiletxt1", "PhilipsFormatdi1"})
-        bind_menu(PopupMenu1->findChild<QAction*>(name), nullptr);  // the peak-file loaders
+    bind_menu(PopupMenu1->findChild<QAction*>("DiffracATfiledif1"), &Tform1::Charger_mesures_brucker);
+    bind_menu(PopupMenu1->findChild<QAction*>("XFITfiletxt1"), &Tform1::charger_mesures_xfit);
+    bind_menu(PopupMenu1->findChild<QAction*>("WINFITfiletxt1"), &Tform1::charger_mesures_winfit);
+    bind_menu(PopupMenu1->findChild<QAction*>("PhilipsFormatdi1"), &Tform1::Charger_mesures_philips);
     bind_menu(PopupMenu2->findChild<QAction*>("TORVANFormatcry1"), &Tform1::import_cell_torvan);
     bind_menu(PopupMenu2->findChild<QAction*>("ICSDFormat1"), &Tform1::import_cel_icsd);
     for (const char* name : {"BrukerFormatdif2", "ColumnFormatprn2"})
@@ -307,9 +307,7 @@ void Tform1::change_angles() {
     fill_selection_list();
     fill_peak_list();
     fill_calc_list();
-    // Only a result of the library is shown in the After grid: before one, or after a
-    // failure, the buffers hold start values or radians.
-    if (refine_state.refined_ok) fill_result_grid();
+    fill_result_grid();
     fill_start_grid();
     // The plots show the new units at once, so what the mouse reads off them matches the boxes.
     draw_diagram();
@@ -318,7 +316,10 @@ void Tform1::change_angles() {
 
 void Tform1::pointe_raies_diag() {
     // The plots keep their pictures to themselves: the clipboard is the user's.
-    if (Form7) Form7->show();
+    if (!Form7) return;
+    Form7->show();
+    Form7->raise();
+    Form7->activateWindow();
 }
 
 void Tform1::edit_fichier_dif() {
@@ -346,7 +347,7 @@ void Tform1::edit_raw() {
 }
 
 void Tform1::Impression_resultats() {
-    const std::filesystem::path report = std::filesystem::absolute("torvan.out");
+    const std::filesystem::path report = std::filesystem::absolute(torvan_api::kReportName);
     std::error_code ec;
     if (!std::filesystem::is_regular_file(report, ec)) {
         services().error("No results");
@@ -364,6 +365,7 @@ void Tform1::erase_peak() {
     clear_start_grid();
     ui.Panel20->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::erase_indx() {
@@ -380,6 +382,7 @@ void Tform1::erase_profil() {
     erase_profile_data();
     ui.Panel21->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::raze_tout() {
@@ -397,6 +400,7 @@ void Tform1::raze_tout() {
     ui.Panel20->hide();
     ui.Panel21->hide();
     draw_diagram();
+    draw_pattern();
 }
 
 void Tform1::aide() {

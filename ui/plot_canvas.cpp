@@ -29,9 +29,9 @@ void PlotCanvas::resize(int width, int height) {
     image_.fill(Qt::white);
 }
 
-void PlotCanvas::clear() {
+void PlotCanvas::clear(QColor fill) {
     pen_ = Qt::black;
-    brush_ = Qt::white;
+    brush_ = fill;
     if (image_.isNull()) return;
     QPainter p(&image_);
     p.fillRect(image_.rect(), brush_);

@@ -37,8 +37,8 @@ public:
     void set_font(const QFont& f) { font_ = f; }
     void set_font_colour(QColor c) { font_colour_ = c; }
 
-    // Pen black, brush white: a white picture in a black frame.
-    void clear();
+    // Pen black, brush `fill`: a picture of that colour in a black frame.
+    void clear(QColor fill = Qt::white);
     void move_to(int x, int y) { at_ = QPoint(x, y); }
     // From the pen's position to (x, y), both ends drawn; the pen stays at (x, y).
     void line_to(int x, int y);

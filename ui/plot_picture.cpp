@@ -13,8 +13,9 @@ PlotPicture::PlotPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void PlotPicture::set_band(QPoint press, QPoint at) {
+void PlotPicture::set_band(QPoint press, QPoint at, QColor colour) {
     band_ = {press, at};
+    band_colour_ = colour;
     update();
 }
 
@@ -24,17 +25,32 @@ void PlotPicture::clear_band() {
     update();
 }
 
+void PlotPicture::set_cursor_line(int x) {
+    cursor_x_ = x;
+    update();
+}
+
+void PlotPicture::clear_cursor_line() {
+    if (!cursor_x_) return;
+    cursor_x_.reset();
+    update();
+}
+
 void PlotPicture::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), Qt::white);
     p.drawImage(0, 0, canvas.image());
     if (band_) {
         const auto [press, at] = *band_;
-        QPen pen(QColor(128, 128, 128), 1);
+        QPen pen(band_colour_, 1);
         pen.setCapStyle(Qt::SquareCap);
         p.setPen(pen);
         const QPoint outline[] = {at, QPoint(press.x(), at.y()), press, QPoint(at.x(), press.y()), at};
         p.drawPolyline(outline, 5);
+    }
+    if (cursor_x_) {
+        p.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        p.drawLine(*cursor_x_, 1, *cursor_x_, canvas.image().height() - 2);
     }
 }
 

@@ -1,17 +1,25 @@
-// "Compute", the zero-term model panel, and the refinement page's result displays.
+// Page 4, "Cell refinement": "Compute", the zero-term model panel, the "Before" and "After
+// refinement" lists, the parameter table, Exchange, Restore and a new start wavelength.
+// The rules are the core's (refinement_driver.h, refinement_results.h).
 #include "refinement_page.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 #include "angles.h"
+#include "cell_entry.h"
+#include "focus_filter.h"
+#include "guarded.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "radio_group.h"
+#include "refinement_results.h"
 #include "routines.h"
 #include "torvan_api.h"
+#include "user_hooks.h"
 #include "vcl_grid.h"
 #include "windows.h"
 #include "working_data.h"
@@ -26,6 +34,54 @@ QString fixed(double v, int width, int decimals) { return QString::fromStdString
 
 // The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
 double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
+
+// Column widths of the two lists for the windows' 11-pixel font: every heading and number
+// whole, up to three-digit pair numbers, indices of -10 and differences of -100 degrees.
+constexpr std::array<int, 5> kStartWidths{26, 56, 51, 51, 57};
+constexpr std::array<int, 5> kResultWidths{26, 56, 66, 51, 57};
+
+void set_widths(VclGrid& g, const std::array<int, 5>& widths) {
+    for (std::size_t c = 0; c < widths.size(); ++c) g.set_col_width(static_cast<int>(c), widths[c]);
+}
+
+template <std::size_t N>
+void set_row(VclGrid& g, int row, const std::array<std::string, N>& texts) {
+    for (std::size_t c = 0; c < N; ++c) g.set_cells(static_cast<int>(c), row, QString::fromStdString(texts[c]));
+}
+
+// The calculated reflections again, for the cell and wavelength now in the working data,
+// shown on the cell page's grid too. A refusal has shown its message; the list stays.
+// This is calc_reflections without its turn to the cell page: this page stays in front, and
+// a turn would move the focus in the middle of the user's own focus change (a Tab out of
+// the wavelength box would land in the "Current values" box and drop the list).
+void regenerate() {
+    if (check_and_generate_reflections()) form1->page2.Color95Button8->setVisible(true);
+    fill_calc_grid();
+}
+
+// What Exchange, Restore and a new wavelength show once the pairs have their new angles.
+void show_renewed_pairs() {
+    fill_peak_list();
+    fill_calc_list();
+    fill_selection_list();
+    fill_start_grid();
+    clear_refined_values();
+    draw_diagram();
+    form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
+}
+
+// Exchange and Restore, once the working data holds the new start values: they are shown
+// (the "Current values" wavelength too, which the next "Calc." reads back), the lines are
+// generated again and each pair takes its nearest line.
+void start_again() {
+    clear_result_grid();
+    show_cell_params();
+    show_start_values();
+    show_current_values();
+    regenerate();
+    pair_with_nearest_lines();
+    show_renewed_pairs();
+}
 
 }  // namespace
 
@@ -42,7 +98,15 @@ RefineEntries refinement_entries() {
 }
 
 void Tform1::go_affinement() {
-    if (run_refinement(refinement_entries(), refinement_library) != RefineOutcome::refined) return;
+    const RefineOutcome outcome = run_refinement(refinement_entries(), refinement_library);
+    if (outcome != RefineOutcome::refined) {
+        // The buffers no longer hold the result shown: it goes, so that nothing shown can be
+        // exchanged or redrawn from values that are no result.
+        clear_result_grid();
+        clear_refined_values();
+        return;
+    }
+    refine_state.result_valid = true;
     fill_result_grid();
     show_refined_values();
 }
@@ -77,42 +141,55 @@ void clear_start_grid() {
 }
 
 void clear_result_grid() {
+    refine_state.result_valid = false;
     VclGrid(form1->page4.StringGrid6).clear();
     form1->page4.edit41->clear();
 }
 
-void fill_result_grid() {
+void fill_start_grid() {
     const bool theta = display_theta();
+    QSignalBlocker quiet(form1->page4.StringGrid8);  // no cell selected by the refill
+    VclGrid g(form1->page4.StringGrid8);
+    const int count = selection.sel_count;
+    // Every pair is shown: the deviation counts them all.
+    set_widths(g, kStartWidths);
+    g.set_row_count(std::max(100, count + 1));
+    g.clear();
+    set_row(g, 0, start_grid_header(theta));
+    for (int i = 1; i <= count; ++i) set_row(g, i, start_grid_row(i, theta));
+    if (count != 0) show_start_deviation();
+}
+
+void show_start_deviation() {
+    if (selection.sel_count == 0) return;
+    const std::optional<double> d = pair_deviation(start_differences(display_theta()), refine_count);
+    form1->page4.edit40->setText(d ? fixed(*d, 8, 5) : QString());
+}
+
+void fill_result_grid() {
+    // Only a result of the library on the pairs shown: before one, after a failure or a
+    // refusal, the buffers hold zeros, radians or typed values.
+    if (!refine_state.result_valid) return;
+    const bool theta = display_theta();
+    QSignalBlocker quiet(form1->page4.StringGrid6);
     VclGrid g(form1->page4.StringGrid6);
-    g.set_col_width(0, 20);
-    g.set_col_width(2, 64);
+    set_widths(g, kResultWidths);
     g.set_row_count(selection.sel_count < 25 ? 25 : selection.sel_count + 1);
     g.clear();
-    g.set_cells(0, 0, "No.");
-    g.set_cells(1, 0, "h k l");
-    g.set_cells(2, 0, theta ? "TObs-shift" : "2TObs-shift");
-    g.set_cells(3, 0, theta ? "TCalc" : "2TCalc");
-    g.set_cells(4, 0, "Dif.");
+    set_row(g, 0, result_grid_header(theta));
     const auto rows = refined_pairs(theta);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto& r = rows[i];
         const int row = static_cast<int>(i) + 1;
-        g.set_cells(0, row, QString::number(row));
-        g.set_cells(1, row, QString("%1%2%3").arg(r.h, 2).arg(r.k, 2).arg(r.l, 2));
-        g.set_cells(2, row, fixed(r.obs_less_zero, 8, 3));
-        g.set_cells(3, row, fixed(r.calc, 8, 3));
-        g.set_cells(4, row, fixed(r.diff, 8, 4));
+        set_row(g, row, result_grid_row(row, rows[i]));
     }
     show_final_deviation();
 }
 
 void show_final_deviation() {
-    if (!refine_state.refined_ok || selection.sel_count == 0) return;
-    double dev = 0;
-    if (final_deviation(refined_pairs(display_theta()), dev))
-        form1->page4.edit41->setText(fixed(dev, 8, 5));
-    else
-        form1->page4.edit41->clear();
+    if (!refine_state.result_valid || selection.sel_count == 0) return;
+    double d = 0;
+    const bool shown = final_deviation(refined_pairs(display_theta()), d);
+    form1->page4.edit41->setText(shown ? fixed(d, 8, 5) : QString());
 }
 
 void show_refined_values() {
@@ -131,7 +208,81 @@ void show_refined_values() {
     }
     p.Edit33->setText(fixed(dll_sigmas[1], 8, 6));
     p.Edit36->setText(fixed(dll_sigmas[2], 8, 4));
+    show_start_deviation();
     show_final_deviation();
+}
+
+void clear_refined_values() {
+    auto& p = form1->page4;
+    for (QLineEdit* e : {p.Edit14, p.Edit15, p.Edit16, p.Edit17, p.Edit18, p.Edit19, p.Edit20, p.Edit21, p.Edit22,
+                         p.Edit23, p.Edit24, p.Edit25, p.Edit32, p.Edit33, p.Edit35, p.Edit36, p.edit41})
+        e->clear();
+}
+
+void show_start_values() {
+    auto& p = form1->page4;
+    const TCell& c = crystal.cell;
+    p.Edit8->setText(fixed(c.a, 9, 4));
+    p.Edit9->setText(fixed(c.b, 9, 4));
+    p.Edit10->setText(fixed(c.c, 9, 4));
+    p.Edit11->setText(fixed(c.alpha, 8, 3));
+    p.Edit12->setText(fixed(c.beta, 8, 3));
+    p.Edit13->setText(fixed(c.gamma, 8, 3));
+    p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
+    p.Edit34->setText(QString::fromStdString(lambda_text(work_values.work_lambda)));
+}
+
+void accept_refined_values() {
+    if (take_refined_values() == ExchangeOutcome::exchanged) start_again();
+}
+
+void restore_start_values() {
+    if (take_initial_cell()) start_again();
+}
+
+void Tform1::change_param() { accept_refined_values(); }
+
+void Tform1::resto_param() { restore_start_values(); }
+
+void Tform1::change_lambda_affi() {
+    const QString text = page4.Edit34->text();
+    double lambda = 0;
+    if (read_lambda_entry(text.toStdString(), lambda) != LambdaEntry::changed) return;
+    BusyCursor busy;
+    work_values.work_lambda = lambda;
+    ui.edit7->setText(text);
+    regenerate();
+    pair_by_indices();
+    clear_result_grid();
+    show_start_values();
+    show_renewed_pairs();
+}
+
+void Tform1::select_peak(int row) {
+    marks.marked_sel = row;
+    draw_diagram();
+    // Both lists paint the marked row.
+    page4.StringGrid6->viewport()->update();
+    page4.StringGrid8->viewport()->update();
+}
+
+void Tform1::click_stringgrid8() {
+    fill_start_grid();
+    fill_result_grid();
+}
+
+void Tform1::bind_refinement_page() {
+    bind_click("Color95Button11", &Tform1::change_param);
+    bind_click("Color95Button12", &Tform1::resto_param);
+    on_user_focus_exit(page4.Edit34, [this] { change_lambda_affi(); });
+    for (QTableWidget* grid : {page4.StringGrid6, page4.StringGrid8}) {
+        // A cell chosen by mouse or keys; the refills block the grid's signals.
+        connect(grid, &QTableWidget::currentCellChanged, this,
+                [this](int row, int) {
+                    if (row >= 0) guarded([this, row] { select_peak(row + 1); });
+                });
+        connect(grid, &QTableWidget::cellClicked, this, [this] { guarded([this] { click_stringgrid8(); }); });
+    }
 }
 
 }  // namespace torvan

@@ -10,4 +10,9 @@ extern CalculFunction refinement_library;
 // The start values and "To refine" boxes as the page shows them.
 RefineEntries refinement_entries();
 
+// Exchange: the refined values become the start values, and the pairs take the new lines.
+void accept_refined_values();
+// Restore: the saved start cell with a zero term of 0, and the pairs take the new lines.
+void restore_start_values();
+
 }  // namespace torvan

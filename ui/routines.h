@@ -29,6 +29,7 @@ void clear_start_grid();
 void fill_start_grid();
 void clear_result_grid();
 void fill_result_grid();
+void show_start_deviation();
 void show_final_deviation();
 void show_refined_values();
 void show_start_values();
@@ -37,6 +38,10 @@ void clear_refined_values();
 void draw_diagram();
 // Peak-measuring window.
 void draw_pattern();
+void clear_search_grid();
+// Sorts the peak list by angle (types with their peaks), lists it in the peak window and
+// refills the main window's peak grid and the selection page's measured list.
+void fill_search_grid();
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();
@@ -47,6 +52,8 @@ void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
 void fill_peak_grid();
+// Replaces the peak list with the peaks typed into the page's grid (run on a cell selection).
+void read_keyed_peaks();
 // Text reports: each written into the start directory and shown.
 void write_dif_out();
 void write_indx_out();

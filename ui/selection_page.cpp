@@ -211,6 +211,7 @@ void Tform1::modifie_indices(int row) {
         return;
     }
     show_pair_angles(g, row, selection_theta());
+    clear_result_grid();  // the last refinement was of other pairs
     fill_start_grid();
     draw_diagram();
 }

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "help_viewer.h"
-#include "ui_hooks.h"
+#include "user_hooks.h"
 
 namespace torvan {
 namespace {

@@ -5,9 +5,11 @@
 #include <filesystem>
 #include <string_view>
 
+#include "torvan_api.h"
+
 namespace torvan {
 
-inline constexpr std::array<std::string_view, 4> kStaleReports{"torvan.out", "raw.out", "indx.out", "dif.out"};
+inline constexpr std::array<std::string_view, 4> kStaleReports{torvan_api::kReportName, "raw.out", "indx.out", "dif.out"};
 
 void delete_stale_reports(const std::filesystem::path& dir);
 

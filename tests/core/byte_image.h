@@ -11,27 +11,27 @@
 namespace torvan::test {
 
 // Grows to whatever offset is written; the gaps are zero bytes.
-class Bytes {
+class ByteImage {
 public:
-    explicit Bytes(std::size_t size = 0, uint8_t fill = 0) : b_(size, fill) {}
+    explicit ByteImage(std::size_t size = 0, uint8_t fill = 0) : b_(size, fill) {}
     template <typename T>
-    Bytes& put(std::size_t off, T v) {
+    ByteImage& put(std::size_t off, T v) {
         grow(off + sizeof v);
         std::memcpy(b_.data() + off, &v, sizeof v);
         return *this;
     }
-    Bytes& u8(std::size_t off, uint8_t v) { return put(off, v); }
-    Bytes& i16(std::size_t off, int16_t v) { return put(off, v); }
-    Bytes& u16(std::size_t off, uint16_t v) { return put(off, v); }
-    Bytes& i32(std::size_t off, int32_t v) { return put(off, v); }
-    Bytes& f32(std::size_t off, float v) { return put(off, v); }
-    Bytes& f64(std::size_t off, double v) { return put(off, v); }
-    Bytes& text(std::size_t off, std::string_view s) {
+    ByteImage& u8(std::size_t off, uint8_t v) { return put(off, v); }
+    ByteImage& i16(std::size_t off, int16_t v) { return put(off, v); }
+    ByteImage& u16(std::size_t off, uint16_t v) { return put(off, v); }
+    ByteImage& i32(std::size_t off, int32_t v) { return put(off, v); }
+    ByteImage& f32(std::size_t off, float v) { return put(off, v); }
+    ByteImage& f64(std::size_t off, double v) { return put(off, v); }
+    ByteImage& text(std::size_t off, std::string_view s) {
         grow(off + s.size());
         std::memcpy(b_.data() + off, s.data(), s.size());
         return *this;
     }
-    Bytes& resize(std::size_t n) {
+    ByteImage& resize(std::size_t n) {
         b_.resize(n);
         return *this;
     }

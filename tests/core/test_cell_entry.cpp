@@ -9,7 +9,7 @@
 #include "cell_file_writer.h"
 #include "cell_files.h"
 #include "errors.h"
-#include "file_input.h"
+#include "text_scan.h"
 #include "profile_fixtures.h"
 #include "test_support.h"
 #include "working_data.h"
@@ -346,7 +346,7 @@ TEST_F(CellFileImport, WriterLayoutAndRoundTrip) {
     const std::string text = cell_file_text(c);
     EXPECT_NE(text.find(" 12345.6789    9.8765    0.5000 -1234.5000  100.2500  120.0000\r\n"), std::string::npos);
 
-    ASSERT_TRUE(read_cell_file(save(text, "w.cry")));
+    ASSERT_TRUE(load(read_cell_file, save(text, "w.cry")));
     EXPECT_EQ(crystal.work_title, c.work_title);
     EXPECT_EQ(crystal.system_code, "TRIC");
     EXPECT_EQ(crystal.space_group, "No ext.");

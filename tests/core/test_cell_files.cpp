@@ -36,7 +36,7 @@ TEST_F(CellFiles, CryAsWrittenByTheCellPage) {
     const std::string line4 = cell_line(kSilicon);
     ASSERT_EQ(line4, "    5.4309    5.4309    5.4309   90.0000   90.0000   90.0000");
     for (const char* title : {"Silicon NIST 640c", ""}) {
-        ASSERT_TRUE(read_cell_file(save(std::string(title) + "\r\nCUBI\r\n  F d -3 m \r\n" + line4 + "\r\n")));
+        ASSERT_TRUE(test::load(read_cell_file, save(std::string(title) + "\r\nCUBI\r\n  F d -3 m \r\n" + line4 + "\r\n")));
         EXPECT_EQ(crystal.work_title, title);
         EXPECT_EQ(crystal.system_code, "CUBI");
         EXPECT_EQ(crystal.space_group, "F d -3 m");
@@ -49,20 +49,20 @@ TEST_F(CellFiles, CryNumbersInFreeFormat) {
     const TCell mono{9.123, 7.5, 4.25, 90, 101.25, 90};
     for (const char* numbers : {"9.123 7.5 4.25\r\n90 101.25 90\r\n", "  9.123     7.5\t4.25 90   101.25 90",
                                 "9.123\r7.5\r4.25\r90\r101.25\r90\r"}) {
-        ASSERT_TRUE(read_cell_file(save(std::string("t\r\nMONO \r\nP 1 21/c 1\r\n") + numbers)));
+        ASSERT_TRUE(test::load(read_cell_file, save(std::string("t\r\nMONO \r\nP 1 21/c 1\r\n") + numbers)));
         EXPECT_EQ(crystal.cell, mono) << numbers;
         EXPECT_EQ(crystal.system_code, "MONO ");  // not trimmed
     }
 }
 
 TEST_F(CellFiles, CryMissingPartsReadEmptyAndZero) {
-    ASSERT_TRUE(read_cell_file(save("only a title\r\nCUBI\r\nP m -3 m\r\n5.1 5.2\r\n")));
+    ASSERT_TRUE(test::load(read_cell_file, save("only a title\r\nCUBI\r\nP m -3 m\r\n5.1 5.2\r\n")));
     EXPECT_EQ(crystal.cell, (TCell{5.1, 5.2, 0, 0, 0, 0}));
-    ASSERT_TRUE(read_cell_file(save("title\r\n")));
+    ASSERT_TRUE(test::load(read_cell_file, save("title\r\n")));
     EXPECT_EQ(crystal.system_code, "");
     EXPECT_EQ(crystal.space_group, "");
     // a Ctrl-Z ends the file
-    ASSERT_TRUE(read_cell_file(save("t\r\nCUBI\r\nF m -3 m\r\n4 4 4 90 90\x1a 90\r\n")));
+    ASSERT_TRUE(test::load(read_cell_file, save("t\r\nCUBI\r\nF m -3 m\r\n4 4 4 90 90\x1a 90\r\n")));
     EXPECT_EQ(crystal.cell.gamma, 0);
 }
 
@@ -70,16 +70,16 @@ TEST_F(CellFiles, CryBadNumberChangesNothing) {
     crystal.work_title = "kept";
     crystal.cell = kSilicon;
     const TCrystal before = crystal;
-    EXPECT_FALSE(read_cell_file(save("new\r\nQUAD\r\nP 4\r\n4 4 5,5 90 90 90\r\n")));
+    EXPECT_FALSE(test::load(read_cell_file, save("new\r\nQUAD\r\nP 4\r\n4 4 5,5 90 90 90\r\n")));
     ASSERT_EQ(hooks.errors.size(), 1u);
     EXPECT_TRUE(crystal == before);
-    EXPECT_FALSE(read_cell_file(dir / "missing.cry"));
+    EXPECT_FALSE(test::load(read_cell_file, dir / "missing.cry"));
     EXPECT_TRUE(crystal == before);
 }
 
 TEST_F(CellFiles, CryNameFromTheCrystal) {
     crystal.cell_file_name = save("t\r\nCUBI\r\nF m -3 m\r\n" + cell_line(kSilicon) + "\r\n").string();
-    ASSERT_TRUE(read_cell_file());
+    ASSERT_TRUE(test::load(read_cell_file, crystal.cell_file_name));
     EXPECT_EQ(crystal.cell, kSilicon);
 }
 
@@ -90,7 +90,7 @@ const char* kCubeIcs =
     "SGR  F d -3 m S (227) - cubic\r\n";
 
 TEST_F(CellFiles, IcsCubeTitleAndSymbol) {
-    ASSERT_TRUE(read_icsd_cell(save(kCubeIcs, "c.ics")));
+    ASSERT_TRUE(test::load(read_icsd_cell, save(kCubeIcs, "c.ics")));
     EXPECT_EQ(crystal.work_title, " Silicon standard");  // the blank after the key stays
     EXPECT_EQ(crystal.cell, kSilicon);
     EXPECT_EQ(crystal.cell_initial, kSilicon);
@@ -108,13 +108,13 @@ TEST_F(CellFiles, IcsSymbols) {
     };
     for (const auto& [line, symbol] : cases) {
         crystal.space_group = "before";
-        ASSERT_TRUE(read_icsd_cell(save(std::string(line) + "\r\n", "c.ics")));
+        ASSERT_TRUE(test::load(read_icsd_cell, save(std::string(line) + "\r\n", "c.ics")));
         EXPECT_EQ(crystal.space_group, symbol) << line;
     }
     // no symbol before "(" or no "(": the current symbol stays
     for (const char* line : {"SGR  (194)", "SGR  P 63/m m c"}) {
         crystal.space_group = "before";
-        ASSERT_TRUE(read_icsd_cell(save(std::string(line) + "\r\n", "c.ics")));
+        ASSERT_TRUE(test::load(read_icsd_cell, save(std::string(line) + "\r\n", "c.ics")));
         EXPECT_EQ(crystal.space_group, "before") << line;
     }
 }
@@ -125,12 +125,12 @@ TEST_F(CellFiles, IcsRecordOrderAndMissingRecords) {
     crystal.system_code = "ORTH";
     const TCrystal before = crystal;
     // the symbol record ends the reading
-    ASSERT_TRUE(read_icsd_cell(save("SGR  P 1 (1)\r\nCELL a=5 b=5 c=5 A=90 B=90 G=90\r\nTITL late\r\n", "c.ics")));
+    ASSERT_TRUE(test::load(read_icsd_cell, save("SGR  P 1 (1)\r\nCELL a=5 b=5 c=5 A=90 B=90 G=90\r\nTITL late\r\n", "c.ics")));
     EXPECT_EQ(crystal.cell, before.cell);
     EXPECT_EQ(crystal.system_code, "ORTH");
     EXPECT_EQ(crystal.work_title, "");
     // no CELL record: cell, start cell and system stay, no message
-    ASSERT_TRUE(read_icsd_cell(save("TITL x\r\nREM nothing\r\n", "c.ics")));
+    ASSERT_TRUE(test::load(read_icsd_cell, save("TITL x\r\nREM nothing\r\n", "c.ics")));
     EXPECT_EQ(crystal.cell, before.cell);
     EXPECT_EQ(crystal.cell_initial, before.cell_initial);
     EXPECT_EQ(crystal.system_code, "ORTH");
@@ -146,7 +146,7 @@ TEST_F(CellFiles, IcsCellNotFound) {
                                "CELL a=5.4(2 b=5.4 c=5.4 A=90 B=90 G=90", "CELL"}) {
         SCOPED_TRACE(record);
         hooks.errors.clear();
-        EXPECT_FALSE(read_icsd_cell(save(std::string("TITL new title\r\n") + record + "\r\nSGR P 1 (1)\r\n", "c.ics")));
+        EXPECT_FALSE(test::load(read_icsd_cell, save(std::string("TITL new title\r\n") + record + "\r\nSGR P 1 (1)\r\n", "c.ics")));
         ASSERT_EQ(hooks.errors.size(), 1u);
         EXPECT_EQ(hooks.errors[0], "Cell parameters not found!");
         EXPECT_EQ(crystal, before);  // the title read before the failing record is not taken either
@@ -156,19 +156,19 @@ TEST_F(CellFiles, IcsCellNotFound) {
 // A ")" before the first "(" must not stop the bracket removal from ending.
 TEST_F(CellFiles, IcsStrayBracketsEnd) {
     const auto p = save("CELL a=5.43) b=5.43(1) c=5.43(1)) A=90.(3 B=90. G=90.\r\n", "c.ics");
-    auto done = std::async(std::launch::async, [&] { return read_icsd_cell(p); });
+    auto done = std::async(std::launch::async, [&] { return test::load(read_icsd_cell, p); });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     // "5.43)" does not convert: the whole record is refused
     EXPECT_FALSE(done.get());
     const auto q = save("CELL a=5.43(1) b=6.1(2) c=7.2 A=90. B=90. G=120.(1)\r\n", "d.ics");
-    ASSERT_TRUE(read_icsd_cell(q));
+    ASSERT_TRUE(test::load(read_icsd_cell, q));
     EXPECT_EQ(crystal.cell, (TCell{5.43, 6.1, 7.2, 90, 90, 120}));
     EXPECT_EQ(crystal.system_code, "HEXA");
 }
 
 TEST_F(CellFiles, IcsNameFromTheCrystal) {
     crystal.cell_file_name = save(kCubeIcs, "c.ics").string();
-    ASSERT_TRUE(read_icsd_cell());
+    ASSERT_TRUE(test::load(read_icsd_cell, crystal.cell_file_name));
     EXPECT_EQ(crystal.cell, kSilicon);
 }
 

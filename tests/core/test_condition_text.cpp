@@ -156,9 +156,7 @@ TEST_F(ConditionListingTest, DialogListsCentringAndConditionsAsGemmiAllows) {
         SCOPED_TRACE(std::string(c.system) + " " + c.symbol);
         crystal.system_code = c.system;
         crystal.space_group = c.symbol;
-        int32_t flag = -1;
-        read_space_group(flag);
-        ASSERT_EQ(flag, 0) << (hooks.errors.empty() ? "" : hooks.errors.back());
+        ASSERT_TRUE(read_space_group()) << (hooks.errors.empty() ? "" : hooks.errors.back());
         const ConditionListing listing = list_condition_lines(ConditionStyle::dialog);
         EXPECT_EQ(listing.lines, c.shown);
         EXPECT_EQ(listing.message, "");
@@ -196,13 +194,11 @@ TEST_F(ConditionListingTest, DialogListsCentringAndConditionsAsGemmiAllows) {
 TEST_F(ConditionListingTest, ReportListsTheSameConditionsWithoutHeadings) {
     crystal.system_code = "ORTH";
     crystal.space_group = "FDD2";
-    int32_t flag = -1;
-    read_space_group(flag);
-    ASSERT_EQ(flag, 0);
+    ASSERT_TRUE(read_space_group());
     EXPECT_EQ(list_condition_lines(ConditionStyle::report).lines,
               Lines({"Existence conditions:", "h+k=2n", "k+l=2n", "l+h=2n", "h=0,  k+l=4n", "k=0,  l+h=4n"}));
     crystal.space_group = "No ext.";
-    read_space_group(flag);
+    ASSERT_TRUE(read_space_group());
     EXPECT_EQ(list_condition_lines(ConditionStyle::report).lines, Lines({"Existence conditions:"}));
 }
 
@@ -210,8 +206,7 @@ TEST_F(ConditionListingTest, EmptySpaceGroupListsNothing) {
     // Condition lines of an earlier generation are not shown under no group at all.
     crystal.system_code = "MONO";
     crystal.space_group = "P21/C";
-    int32_t flag = -1;
-    read_space_group(flag);
+    ASSERT_TRUE(read_space_group());
     crystal.space_group.clear();
     EXPECT_EQ(list_condition_lines(ConditionStyle::dialog).lines, Lines{});
     EXPECT_EQ(list_condition_lines(ConditionStyle::report).lines, Lines({"Existence conditions:"}));
@@ -240,12 +235,12 @@ TEST_F(ConditionListingTest, DecodesWithAllRuleWordsAndStopsAtTheFaultyLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        sg_conditions = {};
         crystal.system_code = "TRIC";
         crystal.space_group = "P1";
-        sg_conditions.cond_line_count = static_cast<int32_t>(c.cond_lines.size());
-        for (std::size_t m = 0; m < c.cond_lines.size(); ++m)
-            sg_conditions.cond_lines[static_cast<long>(m + 1)] = c.cond_lines[m];
+        TSpaceGroupConditions t;
+        t.cond_line_count = static_cast<int32_t>(c.cond_lines.size());
+        for (std::size_t m = 0; m < c.cond_lines.size(); ++m) t.cond_lines[static_cast<long>(m + 1)] = c.cond_lines[m];
+        sg_conditions = t;
         const ConditionListing listing = list_condition_lines(ConditionStyle::dialog);
         Lines expected{"General position:"};
         expected.insert(expected.end(), c.shown.begin(), c.shown.end());
@@ -254,9 +249,10 @@ TEST_F(ConditionListingTest, DecodesWithAllRuleWordsAndStopsAtTheFaultyLine) {
         EXPECT_TRUE(hooks.errors.empty());  // the caller shows the message
     }
     // The decoded indices of "H=0 K=0 LN6": words H=0 (1) and K=0 (5), rule 29.
-    sg_conditions = {};
-    sg_conditions.cond_line_count = 1;
-    sg_conditions.cond_lines[1] = "H=0 K=0 LN6";
+    TSpaceGroupConditions t;
+    t.cond_line_count = 1;
+    t.cond_lines[1] = "H=0 K=0 LN6";
+    sg_conditions = t;
     list_condition_lines(ConditionStyle::dialog);
     EXPECT_EQ(sg_conditions.cond_word_count[1], 2);
     EXPECT_EQ(sg_conditions.cond_words[1][1], 1);

@@ -1,5 +1,8 @@
 #include "file_input.h"
+
+#include "file_output.h"
 #include "test_support.h"
+#include "text_scan.h"
 
 namespace torvan {
 namespace {
@@ -14,14 +17,48 @@ TEST(SplitLines, AcceptsEveryLineEnd) {
     for (const auto& c : cases) EXPECT_EQ(split_lines(c.text), c.lines) << '"' << c.text << '"';
 }
 
-TEST(ByteFile, ReadsLittleEndianAndFailsCleanlyPastTheEnd) {
+TEST(TextReader, NumbersRunAcrossLinesAndCtrlZEndsTheText) {
+    const std::string file = "  1.5\t-2e1\r\n\r\n 7 x\r\nlast\x1A" "99\r\n";
+    const auto bytes = Bytes(reinterpret_cast<const uint8_t*>(file.data()), file.size());
+    EXPECT_EQ(text_of(bytes, TextEnd::at_file_end), file);
+    TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
+    EXPECT_EQ(in.number(), 1.5);
+    EXPECT_EQ(in.number(), -20.0);
+    EXPECT_EQ(in.line(), "");  // the rest of the number's line
+    EXPECT_EQ(in.number(), 7.0);
+    EXPECT_EQ(in.line(), " x");
+    EXPECT_FALSE(in.only_blanks_left());
+    EXPECT_EQ(in.line(), "last");
+    EXPECT_TRUE(in.at_end());
+    EXPECT_EQ(in.number(), 0.0);  // nothing left reads as 0
+    EXPECT_EQ(in.line(), "");
+
+    TextReader bad("1.5 1,5");
+    EXPECT_EQ(bad.number(), 1.5);
+    try {
+        bad.number();
+        ADD_FAILURE() << "a number with a decimal comma was taken";
+    } catch (const FileRefused& e) {
+        EXPECT_STREQ(e.what(), "Invalid numeric input: \"1,5\"");
+    }
+}
+
+TEST(Trim, RemovesBlanksAndControlCharactersOnly) {
+    EXPECT_EQ(trim_blanks(" \t\x01 a b \r\n"), "a b");
+    EXPECT_EQ(trim_leading_blanks("  a  "), "a  ");
+    EXPECT_EQ(trim_trailing_blanks("  a \x1F"), "  a");
+    EXPECT_EQ(trim_blanks("\xC3\xA9"), "\xC3\xA9");  // bytes above 127 are text
+    EXPECT_EQ(trim_blanks("   "), "");
+}
+
+TEST(ByteView, ReadsLittleEndianAndRefusesReadsPastTheEnd) {
     std::vector<uint8_t> b;
     put_i16(b, -2);
     put_i32(b, 70000);
     put_f32(b, 1.5f);
     put_f64(b, -0.25);
     put_text(b, "RAW2");
-    const ByteFile f(b);
+    const ByteView f(b);
     EXPECT_EQ(f.size(), 22u);
     EXPECT_EQ(f.i16(0), -2);
     EXPECT_EQ(f.u16(0), 0xFFFE);
@@ -29,20 +66,35 @@ TEST(ByteFile, ReadsLittleEndianAndFailsCleanlyPastTheEnd) {
     EXPECT_EQ(f.f32(6), 1.5f);
     EXPECT_EQ(f.f64(10), -0.25);
     EXPECT_EQ(f.text(18, 4), "RAW2");
-    EXPECT_THROW(f.i32(19), IoError);
-    EXPECT_THROW(f.u8(22), IoError);
-    EXPECT_THROW(f.text(20, SIZE_MAX), IoError);
+    EXPECT_THROW(f.i32(19), FileRefused);
+    EXPECT_THROW(f.u8(22), FileRefused);
+    EXPECT_THROW(f.text(20, SIZE_MAX), FileRefused);
     EXPECT_TRUE(f.has(22, 0));
     EXPECT_FALSE(f.has(23, 0));
 }
 
-TEST(ByteFile, RefusesMissingAndOversizedFiles) {
+TEST(ReaderAnswer, ARefusalInsideTheReaderBecomesItsAnswer) {
+    const std::vector<uint8_t> two{1, 2};
+    const auto read_i32 = [&] { return reader_answer([&] { return ByteView(two).i32(0); }); };
+    const ReadResult<int32_t> r = read_i32();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.refusal(), "Read beyond end of file (offset 0, file of 2 bytes)");
+    const ReadResult<int> ok = reader_answer([] { return 7; });
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(ok.value(), 7);
+}
+
+TEST(FileBytes, RefusesMissingAndOversizedFiles) {
     test::TempDir dir;
-    EXPECT_THROW(ByteFile::load(dir / "absent.raw"), IoError);
-    EXPECT_THROW(ByteFile::load(dir.path()), IoError);  // a folder is not a file
+    EXPECT_THROW(FileBytes::load(dir / "absent.raw"), IoError);
+    EXPECT_THROW(FileBytes::load(dir.path()), IoError);  // a folder is not a file
     write_bytes(dir / "big.raw", std::vector<uint8_t>(100, 1));
-    EXPECT_THROW(ByteFile::load(dir / "big.raw", 99), IoError);
-    EXPECT_EQ(ByteFile::load(dir / "big.raw", 100).size(), 100u);
+    EXPECT_THROW(FileBytes::load(dir / "big.raw", 99), IoError);
+    EXPECT_EQ(FileBytes::load(dir / "big.raw", 100).size(), 100u);
+    // Through read_file a file that cannot be read is a refusal naming it.
+    const auto r = read_file(dir / "absent.raw", read_bruker_profile);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.refusal().find("absent.raw"), std::string::npos);
 }
 
 TEST(TextFileWriter, EndsLinesWithCrLf) {
@@ -52,7 +104,7 @@ TEST(TextFileWriter, EndsLinesWithCrLf) {
     w.line("");
     w.line("last");
     w.close();
-    const auto bytes = ByteFile::load(dir / "out.txt").bytes();
+    const auto bytes = test::file_bytes(dir / "out.txt");
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "first\r\n\r\nlast\r\n");
     EXPECT_EQ(read_text_lines(dir / "out.txt"), (std::vector<std::string>{"first", "", "last"}));
     EXPECT_THROW(TextFileWriter(dir / "no-such-folder" / "x.txt"), IoError);

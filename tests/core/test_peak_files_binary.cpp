@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "byte_image.h"
-#include "file_input.h"
+#include "file_output.h"
 #include "peak_files.h"
 #include "previous_peaks.h"
 #include "test_support.h"
@@ -16,7 +16,7 @@
 namespace torvan {
 namespace {
 
-using test::Bytes;
+using test::ByteImage;
 
 struct Peak {
     double angle;
@@ -26,8 +26,8 @@ struct Peak {
 const std::vector<Peak> kThreePeaks{{30.0, 50.0}, {20.0, 200.0}, {40.0, 100.0}};
 
 // DIF2: records at 352, or at 256 + H when H > 96; 16 bytes: f32 2-theta, f32 I, 8 skipped.
-Bytes dif2(const std::vector<Peak>& peaks_in, int16_t h = 96, std::optional<int16_t> n = {}) {
-    Bytes f(352, 0xEE);  // skipped bytes hold noise
+ByteImage dif2(const std::vector<Peak>& peaks_in, int16_t h = 96, std::optional<int16_t> n = {}) {
+    ByteImage f(352, 0xEE);  // skipped bytes hold noise
     f.text(0, "DIF2").text(8, std::string(32, ' ')).text(8, " \tQuartz  sample\x01 ");
     f.text(188, "Cu").f32(190, 1.54056f).f32(194, 1.54439f).f32(198, 0.5f);
     f.i16(256, h).i16(262, n.value_or(static_cast<int16_t>(peaks_in.size())));
@@ -42,8 +42,8 @@ Bytes dif2(const std::vector<Peak>& peaks_in, int16_t h = 96, std::optional<int1
 }
 
 // DIF1: records at 1016 + X (X > 0) or 1016; 24 bytes: f64 2-theta, f32 I, 12 skipped.
-Bytes dif1(const std::vector<Peak>& peaks_in, int32_t x = 0, std::optional<int32_t> n = {}) {
-    Bytes f(1016, 0xEE);
+ByteImage dif1(const std::vector<Peak>& peaks_in, int32_t x = 0, std::optional<int32_t> n = {}) {
+    ByteImage f(1016, 0xEE);
     f.text(0, "DIF1").text(326, std::string(60, ' ')).text(330, "Corundum NIST");
     f.text(608, "CoKa").f64(616, 9.99).f64(624, 1.78897).f64(632, 1.79285).f64(640, 7.0).f64(648, 0.5);
     f.i32(720, n.value_or(static_cast<int32_t>(peaks_in.size()))).f64(736, 123.0);
@@ -66,8 +66,8 @@ struct DiRecord {
     int16_t intensity;
 };
 
-Bytes di(const std::vector<DiRecord>& recs, uint8_t anode = 0, uint16_t date = 0x2265) {
-    Bytes f(250, 0xEE);
+ByteImage di(const std::vector<DiRecord>& recs, uint8_t anode = 0, uint16_t date = 0x2265) {
+    ByteImage f(250, 0xEE);
     f.u8(85, anode).f64(94, 1.54056).f64(102, 1.54439).f64(110, 0.5).u16(122, date);
     f.text(146, "  Silicon  powder    ");
     for (std::size_t i = 0; i < recs.size(); ++i) {
@@ -85,9 +85,9 @@ void load_previous_list() {
 
 class BinaryPeakFiles : public test::CoreTest {
 protected:
-    std::filesystem::path write(const std::string& name, const Bytes& b) {
+    std::filesystem::path write(const std::string& name, const ByteImage& b) {
         const auto p = dir / name;
-        write_bytes(p, b.bytes());
+        b.save(p);
         return p;
     }
     test::TempDir dir;
@@ -95,7 +95,7 @@ protected:
 
 struct ValidCase {
     const char* name;
-    Bytes file;
+    ByteImage file;
     std::vector<double> angle;
     std::vector<double> intensity;
     std::string title;
@@ -125,7 +125,7 @@ TEST_F(BinaryPeakFiles, ReadsEveryDifLayoutAtItsOffsets) {
         SCOPED_TRACE(c.name);
         load_previous_list();
         const auto path = write("p.dif", c.file);
-        ASSERT_TRUE(read_bruker_peaks(path));
+        ASSERT_TRUE(test::load(read_bruker_peaks, path));
         EXPECT_TRUE(hooks.errors.empty());
         ASSERT_EQ(peaks.peak_count, static_cast<int>(c.angle.size()));
         for (std::size_t i = 0; i < c.angle.size(); ++i) {
@@ -151,9 +151,9 @@ TEST_F(BinaryPeakFiles, MagicIgnoresTrailingBlanksAndControlsOnly) {
     const std::vector<std::string> magics{"DIF ", std::string("DIF\0", 4), "dif2", "DIF3", "RAW2"};
     for (const std::string& magic : magics) {
         hooks.errors.clear();
-        Bytes f = dif2(kThreePeaks);
+        ByteImage f = dif2(kThreePeaks);
         f.text(0, magic);
-        EXPECT_FALSE(read_bruker_peaks(write("m.dif", f))) << magic;
+        EXPECT_FALSE(test::load(read_bruker_peaks, write("m.dif", f))) << magic;
         EXPECT_EQ(hooks.errors, std::vector<std::string>{"Unknown file type!"});
     }
 }
@@ -161,7 +161,7 @@ TEST_F(BinaryPeakFiles, MagicIgnoresTrailingBlanksAndControlsOnly) {
 TEST_F(BinaryPeakFiles, ReadsPhilipsFileAtItsOffsets) {
     load_previous_list();
     // 2-theta = A x 0.005: 6000 -> 30, 4000 -> 20, 8000 -> 40; intensities 50, 200, 100.
-    ASSERT_TRUE(read_philips_peaks(write("p.di", di({{6000, 50}, {4000, 200}, {8000, 100}}))));
+    ASSERT_TRUE(test::load(read_philips_peaks, write("p.di", di({{6000, 50}, {4000, 200}, {8000, 100}}))));
     EXPECT_TRUE(hooks.errors.empty());
     ASSERT_EQ(peaks.peak_count, 3);
     EXPECT_EQ(peaks.peak_angle[1], 30.0);
@@ -184,24 +184,24 @@ TEST_F(BinaryPeakFiles, ReadsPhilipsFileAtItsOffsets) {
 }
 
 TEST_F(BinaryPeakFiles, PhilipsAnglesDatesAndAnodeCodes) {
-    ASSERT_TRUE(read_philips_peaks(write("a.di", di({{-200, 10}, {1, 5}}, 0, 0))));
+    ASSERT_TRUE(test::load(read_philips_peaks, write("a.di", di({{-200, 10}, {1, 5}}, 0, 0))));
     EXPECT_DOUBLE_EQ(peaks.peak_angle[1], -1.0);  // a negative A gives a negative angle
     EXPECT_DOUBLE_EQ(peaks.peak_angle[2], 0.005);
     EXPECT_EQ(crystal.work_title, "Date: 0/0/0/");
-    ASSERT_TRUE(read_philips_peaks(write("a.di", di({{4000, 10}}, 0, 0xFFFF))));
+    ASSERT_TRUE(test::load(read_philips_peaks, write("a.di", di({{4000, 10}}, 0, 0xFFFF))));
     EXPECT_EQ(crystal.work_title, "Date: 31/15/127/");
     // Cu, Mo, Co, Fe, Cr: not the order of the anode table.
     const char* expected[] = {"Cu", "Mo", "Co", "Fe", "Cr", "", ""};
     const uint8_t codes[] = {0, 1, 2, 3, 4, 5, 255};
     for (int i = 0; i < 7; ++i) {
-        ASSERT_TRUE(read_philips_peaks(write("a.di", di({{4000, 10}}, codes[i]))));
+        ASSERT_TRUE(test::load(read_philips_peaks, write("a.di", di({{4000, 10}}, codes[i]))));
         EXPECT_EQ(peaks.peak_anode.str(), expected[i]) << int(codes[i]);
     }
 }
 
 struct RefusalCase {
     const char* name;
-    Bytes file;
+    ByteImage file;
     bool philips;
     std::string message;
 };
@@ -213,18 +213,18 @@ std::vector<Peak> many_peaks(int n) {
 }
 
 TEST_F(BinaryPeakFiles, RefusedFilesLeaveThePreviousListIntact) {
-    Bytes nan_angle = dif2(kThreePeaks);
+    ByteImage nan_angle = dif2(kThreePeaks);
     nan_angle.f32(352 + 16, std::numeric_limits<float>::quiet_NaN());
-    Bytes inf_lambda = dif1(many_peaks(2));
+    ByteImage inf_lambda = dif1(many_peaks(2));
     inf_lambda.f64(624, std::numeric_limits<double>::infinity());
-    Bytes huge_x = dif1(many_peaks(2));
+    ByteImage huge_x = dif1(many_peaks(2));
     huge_x.i32(968, 1000000000);
-    Bytes di_tail = di({{4000, 10}, {5000, 20}});
+    ByteImage di_tail = di({{4000, 10}, {5000, 20}});
     di_tail.resize(250 + 24 + 5);
     std::vector<DiRecord> di501(501, DiRecord{4000, 10});
     const RefusalCase cases[] = {
-        {"magic DIF3", Bytes(400).text(0, "DIF3"), false, "Unknown file type!"},
-        {"2-byte file", Bytes(2).text(0, "DI"), false, "The file ends inside its header."},
+        {"magic DIF3", ByteImage(400).text(0, "DIF3"), false, "Unknown file type!"},
+        {"2-byte file", ByteImage(2).text(0, "DI"), false, "The file ends inside its header."},
         {"DIF2 cut in its header", dif2(kThreePeaks).resize(300), false, "The file ends inside its header."},
         {"DIF2 cut in a record", dif2(kThreePeaks).resize(352 + 16 * 2 + 6), false,
          "The file ends inside its peak records."},
@@ -256,7 +256,7 @@ TEST_F(BinaryPeakFiles, RefusedFilesLeaveThePreviousListIntact) {
         load_previous_list();
         const auto path = write(c.philips ? "bad.di" : "bad.dif", c.file);
         const auto read = [&](const std::filesystem::path& p) {
-            return c.philips ? read_philips_peaks(p) : read_bruker_peaks(p);
+            return c.philips ? test::load(read_philips_peaks, p) : test::load(read_bruker_peaks, p);
         };
         test::expect_refused_unchanged(hooks, read, path, c.message);
     }
@@ -266,8 +266,8 @@ TEST_F(BinaryPeakFiles, MissingFileIsReportedAndChangesNothing) {
     load_previous_list();
     peaks.peak_file_name = (dir / "absent.dif").string();
     const TPeakList named = peaks;
-    EXPECT_FALSE(read_bruker_peaks());
-    EXPECT_FALSE(read_philips_peaks());
+    EXPECT_FALSE(test::load(read_bruker_peaks, peaks.peak_file_name));
+    EXPECT_FALSE(test::load(read_philips_peaks, peaks.peak_file_name));
     ASSERT_EQ(hooks.errors.size(), 2u);
     EXPECT_NE(hooks.errors[0].find("absent.dif"), std::string::npos);
     EXPECT_TRUE(peaks == named);
@@ -275,17 +275,17 @@ TEST_F(BinaryPeakFiles, MissingFileIsReportedAndChangesNothing) {
 
 TEST_F(BinaryPeakFiles, FiveHundredPeaksIsTheCapacity) {
     const auto v = many_peaks(500);
-    ASSERT_TRUE(read_bruker_peaks(write("full.dif", dif2(v))));
+    ASSERT_TRUE(test::load(read_bruker_peaks, write("full.dif", dif2(v))));
     EXPECT_EQ(peaks.peak_count, 500);
     EXPECT_FLOAT_EQ(static_cast<float>(peaks.peak_angle[500]), static_cast<float>(v[499].angle));
     EXPECT_EQ(peaks.peak_intensity[500], 100.0);
-    ASSERT_TRUE(read_philips_peaks(write("full.di", di(std::vector<DiRecord>(500, DiRecord{4000, 10})))));
+    ASSERT_TRUE(test::load(read_philips_peaks, write("full.di", di(std::vector<DiRecord>(500, DiRecord{4000, 10})))));
     EXPECT_EQ(peaks.peak_count, 500);
 }
 
 TEST_F(BinaryPeakFiles, ReadReplacesOnlyEntriesUpToTheNewCount) {
-    ASSERT_TRUE(read_bruker_peaks(write("a.dif", dif2(many_peaks(5)))));
-    ASSERT_TRUE(read_bruker_peaks(write("b.dif", dif2({{50, 10}}))));
+    ASSERT_TRUE(test::load(read_bruker_peaks, write("a.dif", dif2(many_peaks(5)))));
+    ASSERT_TRUE(test::load(read_bruker_peaks, write("b.dif", dif2({{50, 10}}))));
     EXPECT_EQ(peaks.peak_count, 1);
     EXPECT_EQ(peaks.peak_angle[1], 50.0);
     EXPECT_EQ(peaks.peak_intensity[1], 100.0);
@@ -306,22 +306,22 @@ TEST_F(BinaryPeakFiles, WriterProducesTheDif2LayoutAndReadsBack) {
     const TWorkValues work_before = work_values;
     const TPeakList list_before = peaks;
 
-    write_bruker_peaks();
+    write_bruker_peaks(peaks.peak_file_name);
 
-    Bytes expected(352 + 3 * 16, ' ');
+    ByteImage expected(352 + 3 * 16, ' ');
     expected.text(0, "DIF2").i16(4, 1).f32(190, 1.5406f).f32(194, 1.5406f).f32(198, 1.0f);
     expected.i16(256, 96).i16(262, 3).f32(274, 0.0f).f32(278, 5.0f);
     for (int i = 0; i < 3; ++i) {
         expected.f32(352 + 16 * i, static_cast<float>(held[i].angle));
         expected.f32(352 + 16 * i + 4, static_cast<float>(held[i].intensity));
     }
-    EXPECT_EQ(ByteFile::load(dir / "out.dif").bytes(), expected.bytes());
+    EXPECT_EQ(test::file_bytes(dir / "out.dif"), expected.bytes());
     EXPECT_EQ(hooks.infos, std::vector<std::string>{"The peak positions were saved in the file " +
                                                     (dir / "out.dif").string()});
     EXPECT_TRUE(work_values == work_before);
     EXPECT_TRUE(peaks == list_before);
 
-    ASSERT_TRUE(read_bruker_peaks());
+    ASSERT_TRUE(test::load(read_bruker_peaks, peaks.peak_file_name));
     ASSERT_EQ(peaks.peak_count, 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(peaks.peak_angle[i + 1], static_cast<float>(held[i].angle));
@@ -340,11 +340,11 @@ TEST_F(BinaryPeakFiles, WriterFailuresNeverClaimSuccess) {
     peaks.peak_angle[1] = 20.0;
     peaks.peak_intensity[1] = 100.0;
     peaks.peak_file_name = (dir / "no-such-folder" / "out.dif").string();
-    EXPECT_THROW(write_bruker_peaks(), IoError);
+    EXPECT_THROW(write_bruker_peaks(peaks.peak_file_name), IoError);
     // A value no 32-bit float holds is refused before anything is written.
     peaks.peak_file_name = (dir / "big.dif").string();
     peaks.peak_intensity[1] = 1e300;
-    EXPECT_THROW(write_bruker_peaks(), ArithmeticError);
+    EXPECT_THROW(write_bruker_peaks(peaks.peak_file_name), ArithmeticError);
     EXPECT_FALSE(std::filesystem::exists(dir / "big.dif"));
     EXPECT_TRUE(hooks.infos.empty());
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "file_input.h"
+#include "text_scan.h"
 #include "number_text.h"
 #include "peak_files.h"
 #include "previous_peaks.h"
@@ -115,7 +115,7 @@ TEST_F(TextPeakFiles, ReadsBothXfitLayouts) {
         SCOPED_TRACE(c.name);
         load_previous_list();
         const TPeakList before = peaks;
-        ASSERT_TRUE(read_xfit_peaks(write("x.txt", c.text))) << (hooks.errors.empty() ? "" : hooks.errors[0]);
+        ASSERT_TRUE(test::load(read_xfit_peaks, write("x.txt", c.text))) << (hooks.errors.empty() ? "" : hooks.errors[0]);
         EXPECT_TRUE(hooks.errors.empty());
         expect_list(c.expected);
         // Neither layout carries a title or radiation.
@@ -130,9 +130,9 @@ TEST_F(TextPeakFiles, ReadsBothXfitLayouts) {
 
 TEST_F(TextPeakFiles, XfitRawMaximumGoesToTheScratchMaximumInFixedColumnsOnly) {
     norm_int_max = 3.0f;
-    ASSERT_TRUE(read_xfit_peaks(write("a.txt", crlf({kTh2Header, th2_line("30")}))));
+    ASSERT_TRUE(test::load(read_xfit_peaks, write("a.txt", crlf({kTh2Header, th2_line("30")}))));
     EXPECT_EQ(norm_int_max, 3.0f);
-    ASSERT_TRUE(read_xfit_peaks(write("b.txt", crlf({kFixedHeader, fixed_line(" 30.000", "     250.0")}))));
+    ASSERT_TRUE(test::load(read_xfit_peaks, write("b.txt", crlf({kFixedHeader, fixed_line(" 30.000", "     250.0")}))));
     EXPECT_EQ(norm_int_max, 250.0f);
 }
 
@@ -143,9 +143,9 @@ TEST_F(TextPeakFiles, XfitCapacityIsFiveHundredPeaks) {
         th2.push_back(th2_line("10"));
     }
     fixed.push_back(fixed_line("  Total", "          "));  // dropped: not a 501st peak
-    ASSERT_TRUE(read_xfit_peaks(write("500.txt", crlf(fixed))));
+    ASSERT_TRUE(test::load(read_xfit_peaks, write("500.txt", crlf(fixed))));
     EXPECT_EQ(peaks.peak_count, 500);
-    ASSERT_TRUE(read_xfit_peaks(write("500t.txt", crlf(th2))));
+    ASSERT_TRUE(test::load(read_xfit_peaks, write("500t.txt", crlf(th2))));
     EXPECT_EQ(peaks.peak_count, 500);
 }
 
@@ -179,7 +179,7 @@ TEST_F(TextPeakFiles, RefusedXfitFilesLeaveThePreviousListIntact) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load_previous_list();
-        const auto read = [](const std::filesystem::path& p) { return read_xfit_peaks(p); };
+        const auto read = [](const std::filesystem::path& p) { return test::load(read_xfit_peaks, p); };
         test::expect_refused_unchanged(hooks, read, write("bad.txt", c.text), c.message);
     }
 }
@@ -216,7 +216,7 @@ TEST_F(TextPeakFiles, ReadsWinfitFiles) {
         SCOPED_TRACE(c.name);
         load_previous_list();
         const TPeakList before = peaks;
-        ASSERT_TRUE(read_winfit_peaks(write("w.dat", c.text))) << (hooks.errors.empty() ? "" : hooks.errors[0]);
+        ASSERT_TRUE(test::load(read_winfit_peaks, write("w.dat", c.text))) << (hooks.errors.empty() ? "" : hooks.errors[0]);
         EXPECT_TRUE(hooks.errors.empty());
         expect_list(c.expected);
         EXPECT_EQ(peaks.peak_title, c.title);
@@ -235,7 +235,7 @@ TEST_F(TextPeakFiles, RefusedWinfitFilesLeaveThePreviousListIntact) {
         fifty_one.push_back(line);
     }
     load_previous_list();
-    ASSERT_TRUE(read_winfit_peaks(write("50.dat", crlf(fifty))));
+    ASSERT_TRUE(test::load(read_winfit_peaks, write("50.dat", crlf(fifty))));
     EXPECT_EQ(peaks.peak_count, 50);
 
     const RefusalCase cases[] = {
@@ -252,7 +252,7 @@ TEST_F(TextPeakFiles, RefusedWinfitFilesLeaveThePreviousListIntact) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         load_previous_list();
-        const auto read = [](const std::filesystem::path& p) { return read_winfit_peaks(p); };
+        const auto read = [](const std::filesystem::path& p) { return test::load(read_winfit_peaks, p); };
         test::expect_refused_unchanged(hooks, read, write("bad.dat", c.text), c.message);
     }
 }
@@ -261,8 +261,8 @@ TEST_F(TextPeakFiles, MissingFilesAreReportedAndChangeNothing) {
     load_previous_list();
     peaks.peak_file_name = (dir / "absent.txt").string();
     const TPeakList before = peaks;
-    EXPECT_FALSE(read_xfit_peaks());
-    EXPECT_FALSE(read_winfit_peaks());
+    EXPECT_FALSE(test::load(read_xfit_peaks, peaks.peak_file_name));
+    EXPECT_FALSE(test::load(read_winfit_peaks, peaks.peak_file_name));
     ASSERT_EQ(hooks.errors.size(), 2u);
     EXPECT_NE(hooks.errors[1].find("absent.txt"), std::string::npos);
     EXPECT_TRUE(peaks == before);
@@ -278,8 +278,8 @@ TEST_F(TextPeakFiles, ColumnFileHoldsOneRightAlignedAngleALine) {
     peaks.peak_angle[6] = 77.0;  // beyond the count: not written
     peaks.peak_file_name = (dir / "peaks.prn").string();
     const TPeakList before = peaks;
-    write_column_peaks();
-    const auto bytes = ByteFile::load(dir / "peaks.prn").bytes();
+    write_column_peaks(peaks.peak_file_name);
+    const auto bytes = test::file_bytes(dir / "peaks.prn");
     // 0.0625 is an exact half at the third decimal: to even.
     EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
               "   5.500\r\n 123.457\r\n   0.062\r\n  -1.250\r\n12345.679\r\n");
@@ -287,11 +287,11 @@ TEST_F(TextPeakFiles, ColumnFileHoldsOneRightAlignedAngleALine) {
     EXPECT_TRUE(peaks == before);
 
     peaks.peak_count = 0;
-    write_column_peaks();
-    EXPECT_EQ(ByteFile::load(dir / "peaks.prn").size(), 0u);
+    write_column_peaks(peaks.peak_file_name);
+    EXPECT_EQ(test::file_bytes(dir / "peaks.prn").size(), 0u);
 
     peaks.peak_file_name = (dir / "no-such-folder" / "p.prn").string();
-    EXPECT_THROW(write_column_peaks(), IoError);
+    EXPECT_THROW(write_column_peaks(peaks.peak_file_name), IoError);
 }
 
 // The two writers on one list; the .dif reads back to the same peaks.
@@ -305,12 +305,12 @@ TEST_F(TextPeakFiles, DifAndPrnWrittenFromOneListAgree) {
         peaks.peak_intensity[i + 1] = intensities[i];
     }
     peaks.peak_file_name = (dir / "si.prn").string();
-    write_column_peaks();
+    write_column_peaks(peaks.peak_file_name);
     peaks.peak_file_name = (dir / "si.dif").string();
-    write_bruker_peaks();
+    write_bruker_peaks(peaks.peak_file_name);
     reset_working_data();
     peaks.peak_file_name = (dir / "si.dif").string();
-    ASSERT_TRUE(read_bruker_peaks());
+    ASSERT_TRUE(test::load(read_bruker_peaks, peaks.peak_file_name));
     ASSERT_EQ(peaks.peak_count, 3);
     const auto lines = read_text_lines(dir / "si.prn");
     ASSERT_EQ(lines.size(), 3u);

@@ -153,7 +153,7 @@ TEST_F(GoldenPeakSearch, EveryRealBrukerFile) {
         const auto golden = kFixtures / (entry.path().filename().string() + ".golden");
         ASSERT_TRUE(std::filesystem::exists(golden)) << "no golden list: run tools/peak_search_reference.py";
         reset_working_data();
-        ASSERT_TRUE(read_bruker_profile(entry.path()));
+        ASSERT_TRUE(test::load(read_bruker_profile, entry.path()));
         check(golden);
     }
     EXPECT_EQ(files, 8);

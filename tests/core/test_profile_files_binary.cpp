@@ -24,8 +24,8 @@ struct Raw2 {
     std::vector<float> y = {50, 250, 150};
 };
 
-Bytes raw2_file(const Raw2& r) {
-    Bytes b(316, ' ');
+ByteImage raw2_file(const Raw2& r) {
+    ByteImage b(316, ' ');
     b.text(0, "RAW2").i16(4, 1).text(8, r.title).text(188, r.anode);
     b.f32(190, r.l1).f32(194, r.l2).f32(198, r.ratio);
     b.i16(256, r.h).i16(258, r.n).f32(268, r.step).f32(272, r.start);
@@ -46,8 +46,8 @@ struct Raw1 {
 };
 
 // Single- or two-range "RAW1" in the layout xylib also reads (range header of 304 bytes).
-Bytes raw1_file(const Raw1& r) {
-    Bytes b(1016, 0);
+ByteImage raw1_file(const Raw1& r) {
+    ByteImage b(1016, 0);
     b.text(0, "RAW1.01").i32(12, r.second_range ? 2 : 1);
     b.text(326, std::string("Cu3Au-1") + std::string(10, '\0'));
     b.text(608, "Cu");
@@ -73,8 +73,8 @@ struct Rd {
     std::vector<int16_t> w = {100, 300, 200, 0, -100};
 };
 
-Bytes rd_file(const Rd& r) {
-    Bytes b(r.version == "V5" ? 810 : 250, 0);
+ByteImage rd_file(const Rd& r) {
+    ByteImage b(r.version == "V5" ? 810 : 250, 0);
     b.text(0, r.version).text(2, "RD").u8(85, r.anode);
     b.f64(94, 1.54056).f64(102, 1.54439).f64(110, 0.5);
     b.text(146, "  Corundum          ");
@@ -89,7 +89,7 @@ Bytes rd_file(const Rd& r) {
 
 class BinaryProfiles : public CoreTest {
 protected:
-    std::filesystem::path save(const Bytes& b, const std::string& name = "p.raw") {
+    std::filesystem::path save(const ByteImage& b, const std::string& name = "p.raw") {
         const auto p = dir / name;
         b.save(p);
         return p;
@@ -100,13 +100,13 @@ protected:
         r.n = 4;
         r.y = {1, 2, 3, 4};
         r.title = "previous";
-        ASSERT_TRUE(read_bruker_profile(save(raw2_file(r), "previous.raw")));
+        ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file(r), "previous.raw")));
     }
     TempDir dir;
 };
 
 TEST_F(BinaryProfiles, Raw2HeaderAndNormalisation) {
-    ASSERT_TRUE(read_bruker_profile(save(raw2_file({}))));
+    ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file({}))));
     EXPECT_EQ(profile.profile_count, 3);
     EXPECT_EQ(profile.profile_title, "Quartz" + std::string(26, ' ') + " (RAW2)");
     EXPECT_EQ(profile.profile_anode.str(), "Cu");
@@ -131,7 +131,7 @@ TEST_F(BinaryProfiles, Raw2DataOffsetFromH) {
         Raw2 r;
         r.h = h;
         const auto p = save(raw2_file(r));
-        ASSERT_TRUE(read_bruker_profile(p));
+        ASSERT_TRUE(test::load(read_bruker_profile, p));
         EXPECT_EQ(profile.profile_int_max, 250);
         EXPECT_EQ(profile.profile_int_min, 50);
         if (h >= 60) {  // xylib puts the data at 256 + H even for H below 60
@@ -148,7 +148,7 @@ TEST_F(BinaryProfiles, Raw2DataOffsetFromH) {
 TEST_F(BinaryProfiles, Raw2NegativeStepAndEmptyScan) {
     Raw2 r;
     r.step = -0.5f;
-    ASSERT_TRUE(read_bruker_profile(save(raw2_file(r))));
+    ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file(r))));
     EXPECT_EQ(profile.profile_angle[3], 9.0f);
     EXPECT_DOUBLE_EQ(profile.profile_angle_min, 9.0);
     EXPECT_DOUBLE_EQ(profile.profile_angle_max, 10.0);
@@ -157,7 +157,7 @@ TEST_F(BinaryProfiles, Raw2NegativeStepAndEmptyScan) {
     const TProfile before = profile;
     for (int n : {0, -5}) {
         r.n = static_cast<int16_t>(n);
-        EXPECT_FALSE(read_bruker_profile(save(raw2_file(r))));
+        EXPECT_FALSE(test::load(read_bruker_profile, save(raw2_file(r))));
         EXPECT_EQ(profile, before);
         EXPECT_EQ(hooks.errors.back(), "The file holds no point.");
     }
@@ -167,7 +167,7 @@ TEST_F(BinaryProfiles, Raw2NegativeStepAndEmptyScan) {
 TEST_F(BinaryProfiles, Raw2RunningMinimumStartsAtOneMillion) {
     Raw2 r;
     r.y = {2e6f, 3e6f, 2.5e6f};
-    ASSERT_TRUE(read_bruker_profile(save(raw2_file(r))));
+    ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file(r))));
     EXPECT_EQ(profile.profile_int_min, 1000000);
     EXPECT_FLOAT_EQ(profile.profile_intensity[1], 50);
     EXPECT_FLOAT_EQ(profile.profile_intensity[2], 100);
@@ -175,11 +175,11 @@ TEST_F(BinaryProfiles, Raw2RunningMinimumStartsAtOneMillion) {
 
 TEST_F(BinaryProfiles, RawVariantOne) {
     for (const std::string& magic : {std::string("RAW "), std::string("RAW\0", 4)}) {
-        Bytes b(156, 0);
+        ByteImage b(156, 0);
         b.text(0, magic).i32(4, 3).f32(12, 0.04f).f32(24, 4.98f).text(40, "VINAIGRE");
         b.f32(72, 1.54056f).f32(76, 1.54439f).f32(156, 10).f32(160, 30).f32(164, 20);
         const auto p = save(b);
-        ASSERT_TRUE(read_bruker_profile(p));
+        ASSERT_TRUE(test::load(read_bruker_profile, p));
         EXPECT_EQ(profile.profile_count, 3);
         EXPECT_EQ(profile.profile_title, "VINAIGRE (RAW)");  // NUL padding dropped
         EXPECT_EQ(profile.profile_anode.str(), "?");
@@ -203,7 +203,7 @@ TEST_F(BinaryProfiles, Raw1FirstRangeWithItsHeaderCount) {
             r.x = x;
             r.second_range = two;
             const auto p = save(raw1_file(r));
-            ASSERT_TRUE(read_bruker_profile(p)) << hooks.errors.back();
+            ASSERT_TRUE(test::load(read_bruker_profile, p)) << hooks.errors.back();
             EXPECT_EQ(profile.profile_count, 3);
             EXPECT_EQ(profile.profile_title, "Cu3Au-1 (RAW1)");
             EXPECT_EQ(profile.profile_anode.str(), "Cu");
@@ -226,7 +226,7 @@ TEST_F(BinaryProfiles, Raw1FirstRangeWithItsHeaderCount) {
 TEST_F(BinaryProfiles, Raw1MaximumStartsAtMinusTenThousand) {
     Raw1 r;
     r.y = {-30000, -20000, -25000};
-    ASSERT_TRUE(read_bruker_profile(save(raw1_file(r))));
+    ASSERT_TRUE(test::load(read_bruker_profile, save(raw1_file(r))));
     EXPECT_EQ(profile.profile_int_max, -10000);
     EXPECT_EQ(profile.profile_int_min, -30000);
     EXPECT_FLOAT_EQ(profile.profile_intensity[2], 50);
@@ -246,12 +246,12 @@ TEST_F(BinaryProfiles, PhilipsPointCountsAndValues) {
         r.step = c.step;
         r.w.assign(static_cast<std::size_t>(c.count), 0);
         r.w[0] = 100;
-        ASSERT_TRUE(read_philips_profile(save(rd_file(r), "p.rd")));
+        ASSERT_TRUE(test::load(read_philips_profile, save(rd_file(r), "p.rd")));
         EXPECT_EQ(profile.profile_count, c.count);
         EXPECT_DOUBLE_EQ(profile.profile_angle_min, c.start);
         EXPECT_DOUBLE_EQ(profile.profile_angle_max, c.end);
     }
-    ASSERT_TRUE(read_philips_profile(save(rd_file({}), "p.rd")));
+    ASSERT_TRUE(test::load(read_philips_profile, save(rd_file({}), "p.rd")));
     EXPECT_EQ(profile.profile_title, "Corundum");
     EXPECT_EQ(profile.profile_anode.str(), "Cu");
     EXPECT_NEAR(profile.profile_lambda, 1.541837, 1e-6);
@@ -267,7 +267,7 @@ TEST_F(BinaryProfiles, PhilipsAnodeCodes) {
     for (const auto& [code, name] : cases) {
         Rd r;
         r.anode = code;
-        ASSERT_TRUE(read_philips_profile(save(rd_file(r), "p.rd")));
+        ASSERT_TRUE(test::load(read_philips_profile, save(rd_file(r), "p.rd")));
         EXPECT_EQ(profile.profile_anode.str(), name) << int(code);
     }
 }
@@ -282,7 +282,7 @@ TEST_F(BinaryProfiles, PhilipsVersionsAgreeWithXylib) {
         r.w.clear();
         for (int i = 0; i < 81; ++i) r.w.push_back(static_cast<int16_t>(10 * ((i * 37) % 300)));
         const auto p = save(rd_file(r), "p.rd");
-        ASSERT_TRUE(read_philips_profile(p));
+        ASSERT_TRUE(test::load(read_philips_profile, p));
         const XyBlock ref = xylib_read(p, "philips_rd");
         ASSERT_EQ(profile.profile_count, static_cast<int>(ref.x.size()));
         const double lo = profile.profile_int_min, hi = profile.profile_int_max;
@@ -299,7 +299,7 @@ TEST_F(BinaryProfiles, CapacityIsThirtyThousandPoints) {
     r.n = 30000;
     r.y.assign(30000, 1);
     r.y[7] = 2;
-    ASSERT_TRUE(read_bruker_profile(save(raw1_file(r))));
+    ASSERT_TRUE(test::load(read_bruker_profile, save(raw1_file(r))));
     EXPECT_EQ(profile.profile_count, 30000);
 }
 
@@ -331,29 +331,29 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
     rd_short.end = 20;
     Rd rd_huge;
     rd_huge.end = 10 + 30000 * 0.25;
-    Bytes raw_huge(160, 0);
+    ByteImage raw_huge(160, 0);
     raw_huge.text(0, "RAW ").i32(4, 30001);
     struct Case {
         const char* what;
-        Bytes file;
+        ByteImage file;
         bool philips;
         const char* message;  // empty: any text
     };
     const Case cases[] = {
-        {"unknown variant", Bytes(400, 0).text(0, "RAW4"), false, "Unknown file type"},
-        {"lower case", Bytes(400, 0).text(0, "raw2"), false, "Unknown file type"},
-        {"two bytes", Bytes(0).text(0, "RA"), false, "Unknown file type"},
+        {"unknown variant", ByteImage(400, 0).text(0, "RAW4"), false, "Unknown file type"},
+        {"lower case", ByteImage(400, 0).text(0, "raw2"), false, "Unknown file type"},
+        {"two bytes", ByteImage(0).text(0, "RA"), false, "Unknown file type"},
         {"truncated RAW2", raw2_file(truncated), false, ""},
         {"flat", raw2_file(flat), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"one point", raw2_file(one_point), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"NaN intensity", raw2_file(nan_point), false, "The file holds a value that is not a number."},
         {"ratio -1", raw2_file(bad_ratio), false, ""},
-        {"header only", Bytes(100, 0).text(0, "RAW2"), false, ""},
+        {"header only", ByteImage(100, 0).text(0, "RAW2"), false, ""},
         {"RAW 30001 points", raw_huge, false, "The file holds 30001 points; a profile holds at most 30000."},
         {"RAW1 without points", raw1_file(raw1_empty), false, "The file holds no point."},
         {"RAW1 short of points", raw1_file(raw1_short), false, ""},
         {"RAW1 30001 points", raw1_file(raw1_huge), false, "The file holds 30001 points; a profile holds at most 30000."},
-        {"not RD", Bytes(300, 0).text(0, "V3XX"), true, "It seems not to be a .RD Philips file"},
+        {"not RD", ByteImage(300, 0).text(0, "V3XX"), true, "It seems not to be a .RD Philips file"},
         {"rd step 0", rd_file(rd_step0), true, "The step of the file is 0: its points cannot be counted."},
         {"rd short", rd_file(rd_short), true, ""},
         {"rd 30001 points", rd_file(rd_huge), true, "The file holds 30001 points; a profile holds at most 30000."},
@@ -362,7 +362,7 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
         SCOPED_TRACE(c.what);
         hooks.errors.clear();
         const auto p = save(c.file, "bad.bin");
-        EXPECT_FALSE(c.philips ? read_philips_profile(p) : read_bruker_profile(p));
+        EXPECT_FALSE(c.philips ? test::load(read_philips_profile, p) : test::load(read_bruker_profile, p));
         ASSERT_EQ(hooks.errors.size(), 1u);
         if (*c.message) {
             EXPECT_EQ(hooks.errors[0], c.message);
@@ -370,16 +370,16 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
         EXPECT_TRUE(profile == before);
     }
     hooks.errors.clear();
-    EXPECT_FALSE(read_bruker_profile(dir / "missing.raw"));
+    EXPECT_FALSE(test::load(read_bruker_profile, dir / "missing.raw"));
     EXPECT_EQ(hooks.errors.size(), 1u);
     EXPECT_TRUE(profile == before);
 }
 
 TEST_F(BinaryProfiles, ReadersTakeTheNameFromTheProfile) {
     profile.profile_file_name = save(raw2_file({})).string();
-    EXPECT_TRUE(read_bruker_profile());
+    EXPECT_TRUE(test::load(read_bruker_profile, profile.profile_file_name));
     profile.profile_file_name = save(rd_file({}), "p.rd").string();
-    EXPECT_TRUE(read_philips_profile());
+    EXPECT_TRUE(test::load(read_philips_profile, profile.profile_file_name));
     EXPECT_EQ(profile.profile_count, 5);
 }
 
@@ -401,8 +401,8 @@ TEST_F(BinaryProfiles, WriterHeaderBytes) {
     work_values.angle_min = 8.0;
     const auto p = dir / "w.raw";
     write_bruker_profile(p);
-    const auto bytes = ByteFile::load(p);
-    Bytes expected(316, ' ');
+    const auto bytes = file_bytes(p);
+    ByteImage expected(316, ' ');
     expected.text(0, "RAW2").i16(4, 1).text(6, "  Quartz").text(40, "from TORVAN");
     expected.f32(190, 1.54056f).f32(194, 1.54439f).f32(198, 0.5f);
     expected.i16(202, 0).i16(204, 0).f32(206, 1.39f).f32(210, 1000.0f);
@@ -415,7 +415,7 @@ TEST_F(BinaryProfiles, WriterHeaderBytes) {
     ASSERT_EQ(bytes.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         if (i >= 168 && i < 188) continue;  // date of writing
-        EXPECT_EQ(bytes.bytes()[i], expected.bytes()[i]) << "offset " << i;
+        EXPECT_EQ(bytes[i], expected.bytes()[i]) << "offset " << i;
     }
 }
 
@@ -426,7 +426,7 @@ TEST_F(BinaryProfiles, WriterRoundTrip) {
     const auto p = dir / "w.raw";
     write_bruker_profile(p);
     reset_working_data();
-    ASSERT_TRUE(read_bruker_profile(p));
+    ASSERT_TRUE(test::load(read_bruker_profile, p));
     EXPECT_EQ(profile.profile_count, 2000);
     EXPECT_EQ(profile.profile_title, "A title that is longer than thir (RAW2)");
     EXPECT_EQ(profile.profile_anode.str(), "  ");
@@ -450,7 +450,8 @@ TEST_F(BinaryProfiles, WriterOnePointStoresStepZero) {
     set_profile(1, 12.5f, 0.02f);
     const auto p = dir / "one.raw";
     write_bruker_profile(p);
-    const auto bytes = ByteFile::load(p);
+    const auto data = file_bytes(p);
+    const ByteView bytes(data);
     EXPECT_EQ(bytes.f32(268), 0.0f);
     EXPECT_EQ(bytes.f32(272), 12.5f);
     EXPECT_EQ(bytes.size(), 320u);

@@ -27,7 +27,7 @@ TEST_F(RealProfileFiles, EveryBrukerFileAgreesWithXylib) {
     for (const auto& entry : std::filesystem::directory_iterator(dir / "bruker_raw")) {
         SCOPED_TRACE(entry.path().filename().string());
         ++files;
-        ASSERT_TRUE(read_bruker_profile(entry.path())) << (hooks.errors.empty() ? "" : hooks.errors.back());
+        ASSERT_TRUE(test::load(read_bruker_profile, entry.path())) << (hooks.errors.empty() ? "" : hooks.errors.back());
         const XyBlock ref = xylib_read(entry.path(), "bruker_raw");
         const int n = profile.profile_count;
         ASSERT_EQ(n, static_cast<int>(ref.x.size()));
@@ -52,27 +52,27 @@ TEST_F(RealProfileFiles, EveryBrukerFileAgreesWithXylib) {
 TEST_F(RealProfileFiles, Raw1TitleAndFirstRange) {
     const auto dir = shared_testdata();
     if (dir.empty()) GTEST_SKIP() << "no shared testdata folder beside the project";
-    ASSERT_TRUE(read_bruker_profile(dir / "bruker_raw" / "xylib__Cu3Au-1.raw"));
+    ASSERT_TRUE(test::load(read_bruker_profile, dir / "bruker_raw" / "xylib__Cu3Au-1.raw"));
     EXPECT_EQ(profile.profile_title, "Cu3Au-1 (RAW1)");
     EXPECT_EQ(profile.profile_anode.str(), "Cu");
     EXPECT_DOUBLE_EQ(profile.profile_angle_min, 22.0);
     EXPECT_DOUBLE_EQ(profile.profile_angle_max, 100.0);
-    ASSERT_TRUE(read_bruker_profile(dir / "bruker_raw" / "gsas2tut__Keokuk_kaolinite.RAW"));
+    ASSERT_TRUE(test::load(read_bruker_profile, dir / "bruker_raw" / "gsas2tut__Keokuk_kaolinite.RAW"));
     EXPECT_EQ(profile.profile_count, 4001);
     EXPECT_DOUBLE_EQ(profile.profile_angle_max, 90.0);
     EXPECT_LT(profile.profile_int_max, 1e5);  // no header bytes taken as counts
-    ASSERT_TRUE(read_bruker_profile(dir / "bruker_raw" / "xylib__format1.raw"));
+    ASSERT_TRUE(test::load(read_bruker_profile, dir / "bruker_raw" / "xylib__format1.raw"));
     EXPECT_EQ(profile.profile_count, 101);
 }
 
 TEST_F(RealProfileFiles, RefusedFilesKeepTheOldProfile) {
     const auto dir = shared_testdata();
     if (dir.empty()) GTEST_SKIP() << "no shared testdata folder beside the project";
-    ASSERT_TRUE(read_bruker_profile(dir / "bruker_raw" / "xylib__Cu3Au-1.raw"));
+    ASSERT_TRUE(test::load(read_bruker_profile, dir / "bruker_raw" / "xylib__Cu3Au-1.raw"));
     const TProfile before = profile;
     struct Case {
         const char* file;
-        bool (*reader)(const std::filesystem::path&);
+        ReadResult<ProfileData> (*reader)(torvan::Bytes);
         const char* message;
     };
     const Case cases[] = {
@@ -82,7 +82,7 @@ TEST_F(RealProfileFiles, RefusedFilesKeepTheOldProfile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         hooks.errors.clear();
-        EXPECT_FALSE(c.reader(dir / "negative" / c.file));
+        EXPECT_FALSE(test::load(c.reader, dir / "negative" / c.file));
         ASSERT_EQ(hooks.errors.size(), 1u);
         EXPECT_EQ(hooks.errors[0], c.message);
         EXPECT_TRUE(profile == before);

@@ -27,7 +27,7 @@ protected:
         return p;
     }
     void load_previous() {
-        ASSERT_TRUE(read_rietveld_profile(save(std::string(kRietveldHead) + "5 1 8\r\n1 2 3 4\r\n", "previous.dat")));
+        ASSERT_TRUE(test::load(read_rietveld_profile, save(std::string(kRietveldHead) + "5 1 8\r\n1 2 3 4\r\n", "previous.dat")));
     }
     TempDir dir;
 };
@@ -41,7 +41,7 @@ TEST_F(TextProfiles, RietveldTitle) {
         {"DataFileName x SampleIdent Quartz", ""},
     };
     for (const auto& [line, title] : cases) {
-        ASSERT_TRUE(read_rietveld_profile(save(std::string(line) + "\r\n\r\n\r\n\r\n10 1 12\r\n1 2 3\r\n"))) << line;
+        ASSERT_TRUE(test::load(read_rietveld_profile, save(std::string(line) + "\r\n\r\n\r\n\r\n10 1 12\r\n1 2 3\r\n"))) << line;
         EXPECT_EQ(profile.profile_title, title) << line;
     }
 }
@@ -60,7 +60,7 @@ TEST_F(TextProfiles, RietveldRadiationLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        ASSERT_TRUE(read_rietveld_profile(save(std::string("SampleIdent Q DataFileName\r\n\r\n") + c.line +
+        ASSERT_TRUE(test::load(read_rietveld_profile, save(std::string("SampleIdent Q DataFileName\r\n\r\n") + c.line +
                                                "\r\n\r\n10 1 12\r\n1 2 3\r\n")));
         EXPECT_DOUBLE_EQ(profile.profile_lambda1, c.l1);
         EXPECT_DOUBLE_EQ(profile.profile_lambda2, c.l2);
@@ -71,7 +71,7 @@ TEST_F(TextProfiles, RietveldRadiationLine) {
 }
 
 TEST_F(TextProfiles, RietveldEmptyFirstLineReadsNoRadiation) {
-    ASSERT_TRUE(read_rietveld_profile(save("\r\nSampleIdent X DataFileName\r\nAlpha1 1.5 Alpha2 1.6 Ratio 0.5\r\n\r\n10 1 12\r\n1 2 3\r\n")));
+    ASSERT_TRUE(test::load(read_rietveld_profile, save("\r\nSampleIdent X DataFileName\r\nAlpha1 1.5 Alpha2 1.6 Ratio 0.5\r\n\r\n10 1 12\r\n1 2 3\r\n")));
     EXPECT_EQ(profile.profile_title, "");
     EXPECT_EQ(profile.profile_lambda, 0);
     EXPECT_EQ(profile.profile_lambda1, 0);
@@ -93,7 +93,7 @@ TEST_F(TextProfiles, RietveldDataLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.data);
-        ASSERT_TRUE(read_rietveld_profile(save(std::string(kRietveldHead) + "10.0 0.02 80.0\r\n" + c.data)));
+        ASSERT_TRUE(test::load(read_rietveld_profile, save(std::string(kRietveldHead) + "10.0 0.02 80.0\r\n" + c.data)));
         ASSERT_EQ(profile.profile_count, c.points);
         const double raw = profile.profile_int_min + profile.profile_intensity[2] * (profile.profile_int_max - profile.profile_int_min) / 100;
         EXPECT_NEAR(raw, c.middle, 1e-4);
@@ -106,7 +106,7 @@ TEST_F(TextProfiles, RietveldDataLines) {
 TEST_F(TextProfiles, RietveldLongScan) {
     std::string text = std::string(kRietveldHead) + "10.0 0.02 80.0\r\n";
     for (int i = 0; i < 3501; ++i) text += std::to_string(100 + (i * 13) % 1000) + ((i % 10 == 9) ? "\r\n" : " ");
-    ASSERT_TRUE(read_rietveld_profile(save(text)));
+    ASSERT_TRUE(test::load(read_rietveld_profile, save(text)));
     EXPECT_EQ(profile.profile_count, 3501);
     EXPECT_EQ(profile.profile_angle[2], 10.02f);
     EXPECT_EQ(profile.profile_angle[3501], 80.0f);
@@ -118,7 +118,7 @@ TEST_F(TextProfiles, RietveldAgreesWithXylib) {
     for (int i = 0; i < 21; ++i) text += std::to_string(500 + (i * 37) % 211) + ((i % 8 == 7) ? "\r\n" : "  ");
     text += "\r\n";
     const auto p = save(text);
-    ASSERT_TRUE(read_rietveld_profile(p));
+    ASSERT_TRUE(test::load(read_rietveld_profile, p));
     const XyBlock ref = xylib_read(p, "riet7");
     ASSERT_EQ(profile.profile_count, static_cast<int>(ref.x.size()));
     const double lo = profile.profile_int_min, hi = profile.profile_int_max;
@@ -166,7 +166,7 @@ TEST_F(TextProfiles, RietveldRefusalsKeepTheOldProfile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hooks.errors.clear();
-        EXPECT_FALSE(read_rietveld_profile(save(c.text, "bad.dat")));
+        EXPECT_FALSE(test::load(read_rietveld_profile, save(c.text, "bad.dat")));
         ASSERT_EQ(hooks.errors.size(), 1u);
         if (*c.message) {
             EXPECT_EQ(hooks.errors[0], c.message);
@@ -181,7 +181,7 @@ std::string cpi_text(const std::string& anode, const std::string& title_line, co
 }
 
 TEST_F(TextProfiles, CpiReader) {
-    ASSERT_TRUE(read_cpi_profile(save(cpi_text("cu", "SampleIdent Quartz  ", "100 300\r\n200\r\n  150 250\r\n"), "p.cpi")));
+    ASSERT_TRUE(test::load(read_cpi_profile, save(cpi_text("cu", "SampleIdent Quartz  ", "100 300\r\n200\r\n  150 250\r\n"), "p.cpi")));
     EXPECT_EQ(profile.profile_count, 5);
     EXPECT_EQ(profile.profile_title, "Quartz");
     EXPECT_EQ(profile.profile_anode.str(), "cu");
@@ -206,7 +206,7 @@ TEST_F(TextProfiles, CpiAnodeCompletionOnlyWithoutPeaksOrReflections) {
             peaks.peak_count = 3;
         else
             calc_refl.calc_count = 12;
-        ASSERT_TRUE(read_cpi_profile(p));
+        ASSERT_TRUE(test::load(read_cpi_profile, p));
         EXPECT_EQ(profile.profile_lambda1, 0);
         EXPECT_EQ(profile.profile_lambda2, 0);
         EXPECT_EQ(profile.profile_ratio, 0);
@@ -215,14 +215,14 @@ TEST_F(TextProfiles, CpiAnodeCompletionOnlyWithoutPeaksOrReflections) {
     }
     for (const char* anode : {"", "?", "Xx", "Cux"}) {
         reset_working_data();
-        ASSERT_TRUE(read_cpi_profile(save(cpi_text(anode, "SampleIdent Quartz", "1 2 3\r\n"), "p.cpi")));
+        ASSERT_TRUE(test::load(read_cpi_profile, save(cpi_text(anode, "SampleIdent Quartz", "1 2 3\r\n"), "p.cpi")));
         EXPECT_EQ(profile.profile_anode.str(), std::string(anode).substr(0, 2));
         EXPECT_EQ(profile.profile_lambda1, std::string(anode) == "Cux" ? 1.54056 : 0) << anode;
     }
 }
 
 TEST_F(TextProfiles, CpiShortTitleLineAndMinimumClamp) {
-    ASSERT_TRUE(read_cpi_profile(save(cpi_text("Mo", "SampleIdent", "200000 300000 250000\r\n"), "p.cpi")));
+    ASSERT_TRUE(test::load(read_cpi_profile, save(cpi_text("Mo", "SampleIdent", "200000 300000 250000\r\n"), "p.cpi")));
     EXPECT_EQ(profile.profile_title, "");
     EXPECT_EQ(profile.profile_int_min, 100000);  // the running minimum starts at 100000
     EXPECT_FLOAT_EQ(profile.profile_intensity[1], 50);
@@ -233,7 +233,7 @@ TEST_F(TextProfiles, CpiAgreesWithXylib) {
     std::string data;
     for (int i = 0; i < 5; ++i) data += std::to_string(100 * (i + 1) + (i % 2) * 37) + "\r\n";
     const auto p = save(cpi_text("Cu", "SampleIdent Quartz", data), "p.cpi");
-    ASSERT_TRUE(read_cpi_profile(p));
+    ASSERT_TRUE(test::load(read_cpi_profile, p));
     const XyBlock ref = xylib_read(p, "cpi");
     ASSERT_EQ(profile.profile_count, static_cast<int>(ref.x.size()));
     for (int i = 1; i <= 5; ++i) {
@@ -249,7 +249,7 @@ TEST_F(TextProfiles, CpiRefusalsKeepTheOldProfile) {
     for (const std::string& text : {cpi_text("Cu", "SampleIdent Q", "1 2 3a\r\n"), cpi_text("Cu", "SampleIdent Q", "7 7\r\n"),
                                     std::string("SIETRONICS\r\nten\r\n")}) {
         hooks.errors.clear();
-        EXPECT_FALSE(read_cpi_profile(save(text, "bad.cpi")));
+        EXPECT_FALSE(test::load(read_cpi_profile, save(text, "bad.cpi")));
         EXPECT_EQ(hooks.errors.size(), 1u);
         EXPECT_TRUE(profile == before);
     }
@@ -317,7 +317,7 @@ TEST_F(TextProfiles, CpiRoundTripKeepsEveryAngle) {
         const auto p = dir / "w.cpi";
         write_cpi_profile(p);
         reset_working_data();
-        ASSERT_TRUE(read_cpi_profile(p));
+        ASSERT_TRUE(test::load(read_cpi_profile, p));
         ASSERT_EQ(profile.profile_count, c.n);
         EXPECT_EQ(profile.profile_title, "Quartz");
         EXPECT_EQ(profile.profile_anode.str(), "Cu");
@@ -359,14 +359,14 @@ TEST_F(TextProfiles, CpiWriterOnePoint) {
 
 TEST_F(TextProfiles, ReadersTakeTheNameFromTheProfile) {
     profile.profile_file_name = save(std::string(kRietveldHead) + "5 1 8\r\n1 2 3 4\r\n").string();
-    EXPECT_TRUE(read_rietveld_profile());
+    EXPECT_TRUE(test::load(read_rietveld_profile, profile.profile_file_name));
     EXPECT_EQ(profile.profile_count, 4);
     profile.profile_file_name = save(cpi_text("Cu", "SampleIdent Q", "1 2 3\r\n"), "p.cpi").string();
-    EXPECT_TRUE(read_cpi_profile());
+    EXPECT_TRUE(test::load(read_cpi_profile, profile.profile_file_name));
     EXPECT_EQ(profile.profile_count, 3);
     set_profile(3, 10, 0.02L);
     profile.profile_save_name = (dir / "saved.cpi").string();
-    write_cpi_profile();
+    write_cpi_profile(profile.profile_save_name);
     EXPECT_TRUE(std::filesystem::exists(dir / "saved.cpi"));
 }
 

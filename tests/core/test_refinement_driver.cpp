@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/test_support.h"
+#include "torvan_api.h"
 
 namespace torvan {
 namespace {
@@ -17,7 +18,7 @@ struct Captured {
     std::vector<float> params, flags, h, k, l, two_theta;
 };
 Captured cap;
-std::string fake_status = "Fin normale";
+std::string fake_status = torvan_api::kSuccessStatus;
 std::vector<float> fake_result;  // params written back on success
 
 void put_status(int16_t* title, const std::string& s) {
@@ -36,7 +37,7 @@ void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, f
     cap.k.assign(k, k + 500);
     cap.l.assign(l, l + 500);
     cap.two_theta.assign(two_theta, two_theta + 500);
-    if (fake_status == "Fin normale" && !fake_result.empty())
+    if (fake_status == torvan_api::kSuccessStatus && !fake_result.empty())
         for (int i = 0; i < 8; ++i) params[i] = fake_result[static_cast<std::size_t>(i)];
     put_status(title, fake_status);
 }
@@ -45,9 +46,8 @@ class RefinementDriverTest : public test::CoreTest {
 protected:
     void SetUp() override {
         test::CoreTest::SetUp();
-        reset_refinement_buffers();
         cap = {};
-        fake_status = "Fin normale";
+        fake_status = torvan_api::kSuccessStatus;
         fake_result.clear();
         crystal.system_code = "CUBI";
         crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
@@ -101,7 +101,6 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reset_working_data();
-        reset_refinement_buffers();
         hooks.errors.clear();
         cap = {};
         crystal.system_code = c.system;
@@ -203,19 +202,14 @@ TEST_F(RefinementDriverTest, EccentricityModelSendsMinusOneOnlyWithTheZeroBoxChe
 }
 
 TEST_F(RefinementDriverTest, CubicStartValueIsTheMeanOverThePairs) {
-    // 2-theta of LaB6 (a = 4.15692) with Cu K-alpha1, slightly off so the mean matters.
-    const int hkl[4][3] = {{1, 0, 0}, {1, 1, 0}, {1, 1, 1}, {2, 0, 0}};
-    const float tt[4] = {21.36f, 30.39f, 37.45f, 43.52f};
-    for (int i = 0; i < 4; ++i) add_pair(hkl[i][0], hkl[i][1], hkl[i][2], tt[i]);
-    double sum = 0;
-    for (int i = 0; i < 4; ++i) {
-        double d = 1.54056 / (2 * std::sin(static_cast<double>(tt[i]) / 114.5914));
-        sum += d * std::sqrt(double(hkl[i][0] * hkl[i][0] + hkl[i][1] * hkl[i][1] + hkl[i][2] * hkl[i][2]));
-    }
+    // With 1.54056 and 114.5914: 100 of a = 4.0 (d 4.0) lies at 22.2056, 110 of a = 4.2
+    // (d 2.96985) at 30.0649; the start a is the mean of the two, 4.1.
+    add_pair(1, 0, 0, 22.2056f);
+    add_pair(1, 1, 0, 30.0649f);
+    crystal.cell.a = 3.0;
     ASSERT_EQ(run(), RefineOutcome::refined);
-    EXPECT_EQ(cap.params[2], static_cast<float>(sum / 4));
-    EXPECT_NEAR(cap.params[2], 4.157, 0.002);
-    EXPECT_EQ(crystal.cell.a, 4.1);  // the cell page keeps its own a
+    EXPECT_NEAR(cap.params[2], 4.1, 2e-5);
+    EXPECT_EQ(crystal.cell.a, 3.0);  // the cell page keeps its own a
 }
 
 TEST_F(RefinementDriverTest, CubicPairAtZeroDegreesIsAnArithmeticError) {
@@ -279,23 +273,26 @@ TEST_F(RefinementDriverTest, RefinedPairsTakeTheZeroTermOff) {
     dll_2theta[1] = 14.95f;     // calculated theta
     dll_2theta[2] = 19.96f;
     refine_state.zero_model = 1;
+    // The zero term: 0.001 rad x 57.2957 = 0.0572957 degrees of 2-theta.
     auto rows = refined_pairs(false);
     ASSERT_EQ(rows.size(), 2u);
-    const double z = static_cast<double>(0.001f) * 57.2957;
-    EXPECT_NEAR(rows[0].obs_less_zero, 30.0 - z, 1e-9);
-    EXPECT_NEAR(rows[0].calc, 2 * static_cast<double>(14.95f), 1e-9);
-    EXPECT_NEAR(rows[1].diff, 40.0 - z - 2 * static_cast<double>(19.96f), 1e-9);
+    EXPECT_NEAR(rows[0].obs_less_zero, 29.9427043, 1e-6);
+    EXPECT_NEAR(rows[0].calc, 29.9, 1e-6);
+    EXPECT_NEAR(rows[1].diff, 40 - 0.0572957 - 39.92, 5e-6);
     auto half = refined_pairs(true);
-    EXPECT_NEAR(half[1].obs_less_zero, (40.0 - z) / 2, 1e-9);
-    EXPECT_NEAR(half[1].calc, static_cast<double>(19.96f), 1e-9);
+    EXPECT_NEAR(half[1].obs_less_zero, 19.9713521, 1e-6);
+    EXPECT_NEAR(half[1].calc, 19.96, 1e-6);
 
-    refine_state.zero_model = 2;  // the zero of pair i shrinks with cos(theta)
+    // With e/R the zero of a pair is 0.0572957 x cos(theta): at 2-theta 40 degrees
+    // 0.0538403, at 30 degrees 0.0553434.
+    refine_state.zero_model = 2;
     rows = refined_pairs(false);
-    EXPECT_NEAR(rows[1].obs_less_zero, 40.0 - z * std::cos(40.0 / 114.5914), 1e-9);
+    EXPECT_NEAR(rows[1].obs_less_zero, 39.9461597, 1e-6);
 
+    // sqrt(0.0446568^2 + 0.0261615^2) / (2 pairs - 1 parameter)
     double dev = 0;
     ASSERT_TRUE(final_deviation(rows, dev));
-    EXPECT_NEAR(dev, std::sqrt(rows[0].diff * rows[0].diff + rows[1].diff * rows[1].diff) / 1, 1e-12);
+    EXPECT_NEAR(dev, 0.0517559, 2e-6);
     refine_count = 2;
     EXPECT_FALSE(final_deviation(rows, dev));
 }

@@ -18,7 +18,6 @@ class GenerationTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        sg_conditions = {};
         work_values.start_dir = TORVAN_SOURCE_DIR "/data/spacegroups";
     }
     void setup(TCell cell, const char* system, const char* group, double lambda, double lo, double hi) {

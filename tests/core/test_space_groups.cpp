@@ -14,7 +14,6 @@ class SpaceGroupTest : public CoreTest {
 protected:
     void SetUp() override {
         CoreTest::SetUp();
-        sg_conditions = {};
         work_values.start_dir = dir.path().string();
         crystal.system_code = "MONO";
     }
@@ -22,11 +21,10 @@ protected:
         std::ofstream f(dir / name, std::ios::binary);
         f << text;
     }
-    int32_t read(const std::string& symbol) {
+    // Whether the tables are ready.
+    bool read(const std::string& symbol) {
         crystal.space_group = symbol;
-        int32_t flag = -1;
-        read_space_group(flag);
-        return flag;
+        return read_space_group();
     }
     std::string undecoded(const std::string& w) { return "Condition d'extinction " + w + " non d\xC3\xA9" "cod\xC3\xA9" "e"; }
     TempDir dir;
@@ -60,7 +58,7 @@ const char* kFixture =
 
 TEST_F(SpaceGroupTest, ReadsTheLastEntryOfASymbol) {
     write("M.pos", kFixture);
-    EXPECT_EQ(read("P21/C  \t"), 0);
+    EXPECT_TRUE(read("P21/C  \t"));
     EXPECT_EQ(crystal.space_group, "P21/C");
     const TSpaceGroupConditions& t = sg_conditions;
     ASSERT_EQ(t.cond_line_count, 2);
@@ -78,7 +76,7 @@ TEST_F(SpaceGroupTest, PaddedSymbolSkippedBlockAndLfLineEnds) {
     std::string lf = kFixture;
     for (std::size_t p; (p = lf.find('\r')) != std::string::npos;) lf.erase(p, 1);
     write("M.pos", lf);
-    EXPECT_EQ(read("P2/C"), 0);
+    EXPECT_TRUE(read("P2/C"));
     ASSERT_EQ(sg_conditions.cond_line_count, 1);
     EXPECT_EQ(sg_conditions.cond_lines[1], "K=0 LN2");
     EXPECT_EQ(sg_conditions.cond_words[1][1], 5);
@@ -86,9 +84,9 @@ TEST_F(SpaceGroupTest, PaddedSymbolSkippedBlockAndLfLineEnds) {
 
 TEST_F(SpaceGroupTest, MissingSymbolKeepsTheTables) {
     write("M.pos", kFixture);
-    ASSERT_EQ(read("P21/C"), 0);
+    ASSERT_TRUE(read("P21/C"));
     const TSpaceGroupConditions before = sg_conditions;
-    EXPECT_EQ(read("P21/c"), 1);  // letter case counts
+    EXPECT_FALSE(read("P21/c"));  // letter case counts
     EXPECT_EQ(hooks.errors, std::vector<std::string>{"Space group not found!"});
     EXPECT_EQ(sg_conditions, before);
 }
@@ -96,7 +94,7 @@ TEST_F(SpaceGroupTest, MissingSymbolKeepsTheTables) {
 TEST_F(SpaceGroupTest, NoExtOpensNoFile) {
     work_values.start_dir = (dir / "missing").string();
     sg_conditions.cond_line_count = 3;
-    EXPECT_EQ(read("No ext.  "), 0);
+    EXPECT_TRUE(read("No ext.  "));
     EXPECT_EQ(crystal.space_group, "No ext.");
     EXPECT_EQ(sg_conditions.cond_line_count, 0);
     EXPECT_TRUE(hooks.errors.empty());
@@ -104,7 +102,7 @@ TEST_F(SpaceGroupTest, NoExtOpensNoFile) {
 
 TEST_F(SpaceGroupTest, RefusesEntriesTheTablesCannotHold) {
     write("M.pos", kFixture);
-    ASSERT_EQ(read("P21/C"), 0);
+    ASSERT_TRUE(read("P21/C"));
     const TSpaceGroupConditions before = sg_conditions;
     write("M.pos",
           "\nSEVEN\nx\n0\n7\nLN2\nLN2\nLN2\nLN2\nLN2\nLN2\nLN2\n"
@@ -113,7 +111,7 @@ TEST_F(SpaceGroupTest, RefusesEntriesTheTablesCannotHold) {
           "\nNEGATIVE\nx\n0\n-2\n");
     for (const char* sym : {"SEVEN", "ELEVEN", "SIX", "NEGATIVE"}) {
         hooks.errors.clear();
-        EXPECT_EQ(read(sym), 1) << sym;
+        EXPECT_FALSE(read(sym)) << sym;
         EXPECT_EQ(hooks.errors.size(), 1u) << sym;
         EXPECT_EQ(sg_conditions, before) << sym;
     }
@@ -126,33 +124,38 @@ TEST_F(SpaceGroupTest, UndecodedWordsStopWithTheirMessage) {
           "\nNORULE\nx\n0\n1\nH=0 K=0 \n"
           "\nBADWORD\nx\n0\n1\nH=1 LN2\n"
           "\nSHORT\nx\n0\n3\nLN2\n");
-    EXPECT_EQ(read("SIXN"), 1);
+    EXPECT_FALSE(read("SIXN"));
     EXPECT_EQ(hooks.errors.back(), undecoded("LN6"));
     EXPECT_EQ(sg_conditions.cond_line_count, 2);  // the count read from the file stays
     EXPECT_EQ(sg_conditions.cond_word_count[2], 2);
-    EXPECT_EQ(read("EMPTY"), 1);
+    EXPECT_FALSE(read("EMPTY"));
     EXPECT_EQ(hooks.errors.back(), undecoded(""));
     EXPECT_EQ(hooks.errors.back(), "Condition d'extinction  non d\xC3\xA9" "cod\xC3\xA9" "e");
-    EXPECT_EQ(read("NORULE"), 1);  // the last word is taken as the rule
+    EXPECT_FALSE(read("NORULE"));  // the last word is taken as the rule
     EXPECT_EQ(hooks.errors.back(), undecoded("K=0"));
-    EXPECT_EQ(read("BADWORD"), 1);
+    EXPECT_FALSE(read("BADWORD"));
     EXPECT_EQ(hooks.errors.back(), undecoded("H=1"));
-    EXPECT_EQ(read("SHORT"), 1);  // lines missing at the end of the file read as empty
+    EXPECT_FALSE(read("SHORT"));  // lines missing at the end of the file read as empty
     EXPECT_EQ(hooks.errors.back(), undecoded(""));
 }
 
-TEST_F(SpaceGroupTest, FileFaultsThrowAndKeepTheTables) {
+TEST_F(SpaceGroupTest, FileFaultsAreRefusedAndKeepTheTables) {
     write("M.pos", kFixture);
-    ASSERT_EQ(read("P21/C"), 0);
+    ASSERT_TRUE(read("P21/C"));
     const TSpaceGroupConditions before = sg_conditions;
+    const std::string path = (dir / "M.pos").string();
     write("M.pos", "\nBAD\nx\nzero\n1\nLN2\n");
-    EXPECT_THROW(read("BAD"), IoError);
+    EXPECT_FALSE(read("BAD"));
+    EXPECT_EQ(hooks.errors.back(), "Invalid numeric format in " + path + ": \"zero\"");
     crystal.system_code = "QUAD";  // no Q.pos in the folder
-    EXPECT_THROW(read("P4"), IoError);
+    EXPECT_FALSE(read("P4"));
+    EXPECT_EQ(hooks.errors.back(), "File not found: " + (dir / "Q.pos").string());
     for (const char* code : {"", "X", "../M"}) {
         crystal.system_code = code;
-        EXPECT_THROW(read("P21/C"), IoError) << code;
+        EXPECT_FALSE(read("P21/C")) << code;
+        EXPECT_EQ(hooks.errors.back(), "No space-group file for the crystal system \"" + std::string(code) + "\"");
     }
+    EXPECT_EQ(hooks.errors.size(), 5u);
     EXPECT_EQ(sg_conditions, before);
 }
 
@@ -208,7 +211,6 @@ protected:
 };
 
 TEST_F(LatticeTest, CentringTable) {
-    sg_conditions = {};
     struct Case { const char* letter; const char* system; int h, k, l; int absent; };
     const Case cases[] = {
         {"P", "TRIC", 0, 0, 0, 1},  {"P", "TRIC", -3, 0, 1, 0}, {"I", "CUBI", -1, 0, 0, 1},
@@ -228,16 +230,16 @@ TEST_F(LatticeTest, CentringTable) {
 
 TEST_F(LatticeTest, ConditionLinesAndTheirDomains) {
     auto set = [](std::initializer_list<std::pair<std::vector<int>, int>> lines) {
-        sg_conditions = {};
+        TSpaceGroupConditions t;
         int m = 0;
         for (const auto& [words, rule] : lines) {
             ++m;
-            sg_conditions.cond_word_count[m] = static_cast<int32_t>(words.size());
-            for (std::size_t j = 0; j < words.size(); ++j)
-                sg_conditions.cond_words[m][static_cast<long>(j + 1)] = words[j];
-            sg_conditions.cond_rule[m] = rule;
+            t.cond_word_count[m] = static_cast<int32_t>(words.size());
+            for (std::size_t j = 0; j < words.size(); ++j) t.cond_words[m][static_cast<long>(j + 1)] = words[j];
+            t.cond_rule[m] = rule;
         }
-        sg_conditions.cond_line_count = m;
+        t.cond_line_count = m;
+        sg_conditions = t;
     };
     set({{{1, 9}, 8}});  // H=0 L=0 KN2
     EXPECT_EQ(absent("P", "MONO", 0, 3, 0), 1);

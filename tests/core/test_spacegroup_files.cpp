@@ -9,10 +9,10 @@
 #include <set>
 
 #include "angles.h"
-#include "file_input.h"
 #include "reflections.h"
 #include "space_groups.h"
 #include "test_support.h"
+#include "text_scan.h"
 
 namespace torvan {
 namespace {
@@ -27,21 +27,14 @@ struct Entry {
     std::string gemmi_name;  // from the free-text line "No. <n> <gemmi name>"
 };
 
-std::string trimmed(std::string s) {
-    while (!s.empty() && static_cast<unsigned char>(s.back()) <= ' ') s.pop_back();
-    std::size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) <= ' ') ++i;
-    return s.substr(i);
-}
-
 std::vector<Entry> read_entries(char letter) {
     const auto lines = read_text_lines(std::string(kDataDir) + "/" + letter + ".pos");
     std::vector<Entry> out;
     for (std::size_t i = 0; i + 2 < lines.size(); ++i) {
-        if (!trimmed(lines[i]).empty()) continue;
+        if (!trim_blanks(lines[i]).empty()) continue;
         Entry e;
-        e.symbol = trimmed(lines[i + 1]);
-        const std::string text = trimmed(lines[i + 2]);
+        e.symbol = trim_blanks(lines[i + 1]);
+        const std::string text(trim_blanks(lines[i + 2]));
         if (text.rfind("No. ", 0) == 0) {
             const std::size_t sp = text.find(' ', 4);
             e.number = std::stoi(text.substr(4, sp - 4));

@@ -1,5 +1,5 @@
-// Shared by the core tests: a recorder for the error box and messages, and a fixture
-// that starts every test from fresh working data.
+// Shared by the core tests: a recorder for the error box and messages, a fixture that
+// starts every test from the program's start-up state, and reading a file as a command does.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -12,7 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "ui_hooks.h"
+#include "cell_files.h"
+#include "file_input.h"
+#include "peak_files.h"
+#include "profile_files.h"
+#include "user_hooks.h"
 #include "working_data.h"
 
 namespace torvan::test {
@@ -81,6 +85,22 @@ private:
     }
     std::filesystem::path path_;
 };
+
+inline bool commit(ReadResult<PeakFileData> r) { return commit_peak_file(std::move(r)); }
+inline bool commit(ReadResult<ProfileData> r) { return commit_profile_file(std::move(r)); }
+inline bool commit(ReadResult<CellFileData> r) { return commit_cell_file(std::move(r)); }
+
+// Reads `path` with `reader` and commits what it read, as the program's commands do.
+template <typename T>
+bool load(ReadResult<T> (*reader)(torvan::Bytes), const std::filesystem::path& path) {
+    return commit(read_file(path, reader));
+}
+
+// The bytes of a file, for comparing what a writer wrote.
+inline std::vector<uint8_t> file_bytes(const std::filesystem::path& path) {
+    const FileBytes f = FileBytes::load(path);
+    return {f.bytes().begin(), f.bytes().end()};
+}
 
 // The real data files beside the project, or empty when they are not there.
 inline std::filesystem::path shared_testdata() {

@@ -16,7 +16,7 @@
 namespace torvan {
 namespace {
 
-using test::Bytes;
+using test::ByteImage;
 using test::CoreTest;
 using test::TempDir;
 
@@ -101,7 +101,7 @@ TEST_F(TextReports, RawOutCountsAreTheFileCounts) {
     const auto data = test::shared_testdata();
     if (data.empty()) GTEST_SKIP() << "no shared testdata folder beside the project";
     const auto file = data / "bruker_raw" / "pyxrd__brk_raw2.raw";
-    ASSERT_TRUE(read_bruker_profile(file));
+    ASSERT_TRUE(test::load(read_bruker_profile, file));
     const test::XyBlock ref = test::xylib_read(file, "bruker_raw");
     const auto lines = raw_out_lines();
     ASSERT_EQ(lines[10], "Nb of points :" + format_fixed(static_cast<double>(ref.y.size()), 8, 0));
@@ -122,9 +122,7 @@ void monoclinic_cell_with_three_reflections() {
     crystal.cell = {4.0, 5.25, 6.125, 90.0, 103.5, 90.0};
     work_values.work_lambda = 1.5406;
     work_values.start_dir = TORVAN_SOURCE_DIR "/data/spacegroups";
-    int32_t flag = -1;
-    read_space_group(flag);
-    ASSERT_EQ(flag, 0);
+    ASSERT_TRUE(read_space_group());
     TCalcReflections& r = calc_refl;
     r.calc_count = 3;
     const int16_t h[] = {1, -2, 0}, k[] = {1, 0, -10}, l[] = {0, 2, 1};
@@ -206,14 +204,14 @@ TEST_F(TextReports, DifOutForThreeTypedPeaksWidensAWideIntensity) {
 
 // Every peak file gives its own intensities back, whether or not the reader scaled them.
 TEST_F(TextReports, DifOutGivesTheIntensitiesOfThePeakFile) {
-    Bytes dif2(352, 0xEE);  // DIF2: title at 8, radiation at 188, H at 256, N at 262, records at 352
+    ByteImage dif2(352, 0xEE);  // DIF2: title at 8, radiation at 188, H at 256, N at 262, records at 352
     dif2.text(0, "DIF2").text(8, "Corundum").text(188, "Cu").f32(190, 1.54056f).f32(194, 1.54439f).f32(198, 0.5f);
     dif2.i16(256, 96).i16(262, 3).resize(352);
     const float dif_peaks[][2] = {{25.5f, 1234.25f}, {35.25f, 800}, {43.5f, 20}};
     for (std::size_t i = 0; i < 3; ++i) dif2.f32(352 + 16 * i, dif_peaks[i][0]).f32(356 + 16 * i, dif_peaks[i][1]).resize(368 + 16 * i);
     dif2.save(dir / "corundum.dif");
 
-    Bytes di(250);  // .di: anode 85, radiation 94/102/110, title 146, records of 12 bytes at 250
+    ByteImage di(250);  // .di: anode 85, radiation 94/102/110, title 146, records of 12 bytes at 250
     di.u8(85, 0).f64(94, 1.54056).f64(102, 1.54439).f64(110, 0.5).text(146, "Corundum");
     const int16_t di_peaks[][2] = {{5100, 3000}, {7050, 150}, {8700, 7}};
     for (std::size_t i = 0; i < 3; ++i) di.i16(250 + 12 * i, di_peaks[i][0]).i16(254 + 12 * i, di_peaks[i][1]).resize(262 + 12 * i);
@@ -226,7 +224,7 @@ TEST_F(TextReports, DifOutGivesTheIntensitiesOfThePeakFile) {
 
     struct Case {
         const char* file;
-        bool (*reader)(const std::filesystem::path&);
+        ReadResult<PeakFileData> (*reader)(torvan::Bytes);
         std::vector<std::string> rows;
     };
     const Case cases[] = {
@@ -236,7 +234,7 @@ TEST_F(TextReports, DifOutGivesTheIntensitiesOfThePeakFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        ASSERT_TRUE(c.reader(dir / c.file)) << (hooks.errors.empty() ? "" : hooks.errors.back());
+        ASSERT_TRUE(test::load(c.reader, dir / c.file)) << (hooks.errors.empty() ? "" : hooks.errors.back());
         const auto lines = dif_out_lines();
         EXPECT_EQ(std::vector<std::string>(lines.begin() + 10, lines.end()), c.rows);
     }

@@ -1,5 +1,6 @@
-#include <functional>
+#include <filesystem>
 
+#include "number_text.h"
 #include "test_support.h"
 #include "working_data.h"
 
@@ -26,21 +27,52 @@ TEST(ShortText, CutsToItsCapacity) {
     EXPECT_EQ(letter.str(), "P");
 }
 
-TEST_F(CoreTest, LoadTimeStateIsAllZero) {
+TEST_F(CoreTest, ResetGivesTheStartUpState) {
     peaks.peak_count = 7;
     work_values.angle_tolerance = 0.3;
     crystal.system_code = "CUBI";
+    sg_conditions.cond_line_count = 2;
+    dll_params[2] = 1.5f;
+    refine_count = 3;
     reset_working_data();
     EXPECT_EQ(peaks.peak_count, 0);
     EXPECT_EQ(profile.profile_count, 0);
     EXPECT_EQ(calc_refl.calc_count, 0);
     EXPECT_EQ(selection.sel_count, 0);
-    EXPECT_EQ(work_values.angle_tolerance, 0);
+    EXPECT_EQ(sg_conditions.cond_line_count, 0);
+    EXPECT_EQ(dll_params[2], 0.0f);
+    EXPECT_EQ(refine_count, 0);
     EXPECT_TRUE(crystal.system_code.empty());
+    // What the windows' start sets.
+    EXPECT_EQ(work_values.angle_tolerance, 0.1);
+    EXPECT_EQ(refine_state.zero_model, 1);
+    EXPECT_EQ(marks, (TMarks{-1, -1, -1}));
+    EXPECT_EQ(work_values.start_dir, std::filesystem::current_path().string());
 }
 
-// Fills every field the Erase commands may touch, and the ones they must not.
+// A list of the working profile's size moves by a swap, and a copy is its own.
+TEST(List1, LargeListsCopyDeepAndSwapWhole) {
+    List1<float, kMaxProfilePoints> a, b;
+    a[1] = 1.0f;
+    a[kMaxProfilePoints] = 2.0f;
+    List1<float, kMaxProfilePoints> copy = a;
+    copy[1] = 5.0f;
+    EXPECT_EQ(a[1], 1.0f);
+    const float* held = a.data();
+    a.swap(b);
+    EXPECT_EQ(b.data(), held);
+    EXPECT_EQ(b[kMaxProfilePoints], 2.0f);
+    EXPECT_EQ(a[kMaxProfilePoints], 0.0f);
+    List1<float, kMaxProfilePoints> moved = std::move(b);
+    EXPECT_EQ(moved.data(), held);
+    EXPECT_THROW(b[1], RangeError);  // a list handed over holds nothing
+    b = moved;
+    EXPECT_EQ(b[kMaxProfilePoints], 2.0f);
+}
+
+// One value per field, none of them a reset value, in every group the Erase commands touch.
 void fill_sentinels() {
+    reset_working_data();
     peaks.peak_count = profile.profile_count = 5;
     calc_refl.calc_count = 5;
     selection.sel_count = 5;
@@ -61,77 +93,68 @@ void fill_sentinels() {
     profile.profile_angle[1] = 12.5f;
 }
 
-struct EraseCase {
+std::string text(double v) { return format_fixed(v, 0, 2); }
+std::string text(const std::string& v) { return v; }
+std::string text(const ShortText<2>& v) { return v.str(); }
+
+// A field of the working data: its value as text, and a copy of it from one state to another.
+#define FIELD(f)                                                      \
+    #f, [](const TWorkingData& d) { return text(d.f); },              \
+        [](TWorkingData& to, const TWorkingData& from) { to.f = from.f; }
+
+struct FieldRow {
     const char* name;
-    void (*erase)();
-    std::function<void()> expected_changes;  // applied to a sentinel snapshot
+    std::string (*value)(const TWorkingData&);
+    void (*copy)(TWorkingData&, const TWorkingData&);
+    // The field's value after Erase > All, Peak data, Profile and Cell parameters.
+    const char* after[4];
 };
 
-TEST_F(CoreTest, EraseCommandsResetExactlyTheirGroups) {
-    const EraseCase cases[] = {
-        {"All", erase_all_data,
-         [] {
-             peaks.peak_count = profile.profile_count = 0;
-             calc_refl.calc_count = 0;
-             selection.sel_count = 0;
-             work_values.work_lambda = 0;
-             peaks.peak_lambda = peaks.peak_lambda1 = peaks.peak_lambda2 = 0;
-             profile.profile_lambda = profile.profile_lambda1 = profile.profile_lambda2 = 0;
-             work_values.angle_min = work_values.angle_max = 0;
-             work_values.full_angle_min = work_values.full_angle_max = 0;
-             profile.profile_anode.clear();
-             peaks.peak_anode.clear();
-             profile.profile_file_name.clear();
-             peaks.peak_file_name.clear();
-             crystal.cell_file_name.clear();
-         }},
-        {"Peak data", erase_peak_data,
-         [] {
-             peaks.peak_count = 0;
-             peaks.peak_lambda = peaks.peak_lambda1 = peaks.peak_lambda2 = 0;
-             peaks.peak_ratio = 0;
-             selection.sel_count = 0;
-             peaks.peak_anode.clear();
-             peaks.peak_file_name.clear();
-         }},
-        {"Profile", erase_profile_data,
-         [] {
-             profile.profile_count = 0;
-             profile.profile_lambda = profile.profile_lambda1 = profile.profile_lambda2 = 0;
-             profile.profile_ratio = 0;
-             profile.profile_anode.clear();
-             profile.profile_file_name.clear();
-         }},
-        {"Cell parameters", erase_cell_data,
-         [] {
-             calc_refl.calc_count = 0;
-             selection.sel_count = 0;
-             crystal.cell_file_name.clear();
-         }},
+TEST_F(CoreTest, EraseCommandsResetExactlyTheirFields) {
+    void (*const erase[4])() = {erase_all_data, erase_peak_data, erase_profile_data, erase_cell_data};
+    const FieldRow rows[] = {
+        //                                          All      Peak     Profile  Cell
+        {FIELD(peaks.peak_count),                 {"0.00",  "0.00",  "5.00",  "5.00"}},
+        {FIELD(profile.profile_count),            {"0.00",  "5.00",  "0.00",  "5.00"}},
+        {FIELD(calc_refl.calc_count),             {"0.00",  "5.00",  "5.00",  "0.00"}},
+        {FIELD(selection.sel_count),              {"0.00",  "0.00",  "5.00",  "0.00"}},
+        {FIELD(work_values.work_lambda),          {"0.00",  "1.54",  "1.54",  "1.54"}},
+        {FIELD(work_values.angle_min),            {"0.00",  "10.00", "10.00", "10.00"}},
+        {FIELD(work_values.angle_max),            {"0.00",  "20.00", "20.00", "20.00"}},
+        {FIELD(work_values.full_angle_min),       {"0.00",  "5.00",  "5.00",  "5.00"}},
+        {FIELD(work_values.full_angle_max),       {"0.00",  "90.00", "90.00", "90.00"}},
+        {FIELD(peaks.peak_lambda),                {"0.00",  "0.00",  "1.50",  "1.50"}},
+        {FIELD(peaks.peak_lambda1),               {"0.00",  "0.00",  "1.50",  "1.50"}},
+        {FIELD(peaks.peak_lambda2),               {"0.00",  "0.00",  "1.50",  "1.50"}},
+        {FIELD(peaks.peak_ratio),                 {"0.50",  "0.00",  "0.50",  "0.50"}},
+        {FIELD(profile.profile_lambda),           {"0.00",  "1.50",  "0.00",  "1.50"}},
+        {FIELD(profile.profile_lambda1),          {"0.00",  "1.50",  "0.00",  "1.50"}},
+        {FIELD(profile.profile_lambda2),          {"0.00",  "1.50",  "0.00",  "1.50"}},
+        {FIELD(profile.profile_ratio),            {"0.50",  "0.50",  "0.00",  "0.50"}},
+        {FIELD(peaks.peak_anode),                 {"",      "",      "Cu",    "Cu"}},
+        {FIELD(profile.profile_anode),            {"",      "Co",    "",      "Co"}},
+        {FIELD(peaks.peak_file_name),             {"",      "",      "a.dif", "a.dif"}},
+        {FIELD(profile.profile_file_name),        {"",      "a.raw", "",      "a.raw"}},
+        {FIELD(crystal.cell_file_name),           {"",      "a.cry", "a.cry", ""}},
+        {FIELD(crystal.cell.a),                   {"4.00",  "4.00",  "4.00",  "4.00"}},
+        {FIELD(crystal.system_code),              {"CUBI",  "CUBI",  "CUBI",  "CUBI"}},
+        {FIELD(crystal.space_group),              {"FM-3M", "FM-3M", "FM-3M", "FM-3M"}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const char* commands[] = {"All", "Peak data", "Profile", "Cell parameters"};
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(commands[c]);
         fill_sentinels();
-        c.expected_changes();
-        const auto want_work = work_values;
-        const auto want_crystal = crystal;
-        const auto want_sel = selection;
-        const auto want_calc = calc_refl;
-        const auto want_profile = profile;
-        const auto want_peaks = peaks;
-        fill_sentinels();
-        c.erase();
-        EXPECT_EQ(work_values, want_work);
-        EXPECT_EQ(crystal, want_crystal);
-        EXPECT_EQ(selection, want_sel);
-        EXPECT_EQ(calc_refl, want_calc);
-        EXPECT_EQ(profile, want_profile);
-        EXPECT_EQ(peaks, want_peaks);
-        // The lists keep their contents; only the counts shrink.
-        EXPECT_EQ(peaks.peak_angle[1], 33.3);
-        EXPECT_EQ(profile.profile_angle[1], 12.5f);
+        const TWorkingData filled = working_data;
+        erase[c]();
+        for (const FieldRow& r : rows) EXPECT_EQ(r.value(working_data), r.after[c]) << r.name;
+        // Nothing outside the table changes, the contents of the lists included.
+        TWorkingData rest = working_data;
+        for (const FieldRow& r : rows) r.copy(rest, filled);
+        EXPECT_TRUE(rest == filled);
     }
 }
+
+#undef FIELD
 
 TEST(AnodeTable, HoldsThePublishedWavelengths) {
     struct Row { const char* code; double k1, k2, mean; };

@@ -2,7 +2,9 @@
 // ones beside them, files made on the fly from a seed (sound, borderline or corrupt), and
 // names that lead nowhere. A spec names one of them in a sequence:
 //   data:DIR/NAME          a file of the shared test data (bruker_raw/..., negative/...)
-//   cry:SEED  ics:SEED  xfit:SEED          a cell or peak file made from SEED
+//   cry:SEED ics:SEED       a cell file made from SEED (.cry, ICSD .ics)
+//   xfit:SEED winfit:SEED   a peak file (XFIT .txt, WINFIT .dat)
+//   riet:SEED cpi:SEED      a profile (Rietveld .dat, CPI .cpi)
 //   bytes:SEED.EXT          random bytes
 //   cut:SEED:DIR/NAME       a real file cut short;  flip:SEED:DIR/NAME  with bytes changed
 //   empty.EXT  missing.EXT  an empty file, a name that does not exist
@@ -13,6 +15,7 @@
 // of file is a new prefix).
 #include <QRegularExpression>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
@@ -118,6 +121,84 @@ std::string xfit_text(Rng& r) {
     return crlf(lines);
 }
 
+// The 2-theta angles of a cubic cell's reflections in Cu K-alpha, below 150 degrees.
+std::vector<double> cubic_angles(double a) {
+    std::vector<double> angles;
+    for (int h = 1; h <= 6; ++h)
+        for (int k = 0; k <= h; ++k)
+            for (int l = 0; l <= k; ++l) {
+                const double s = 1.5406 * std::sqrt(double(h * h + k * k + l * l)) / (2 * a);
+                if (s < 0.96) angles.push_back(2 * std::asin(s) * 57.2957795);
+            }
+    std::sort(angles.begin(), angles.end());
+    return angles;
+}
+
+// WINFIT: a header with "Sample" and "Position", then a name and numbers per peak, the
+// 2-theta first and the intensity fifth; the line's last character is not read.
+std::string winfit_text(Rng& r) {
+    std::vector<std::string> lines = {"Sample   Position   FWHM   Shape   Area   Intensity"};
+    const std::vector<double> angles = cubic_angles(4.1569);
+    const int n = r.chance(80) ? std::min<int>(50, static_cast<int>(angles.size())) : r.between(0, 60);
+    for (int i = 0; i < n; ++i) {
+        const double angle = i < static_cast<int>(angles.size()) ? angles[static_cast<std::size_t>(i)] : 100 + i;
+        std::string intensity = std::to_string(r.between(0, 2000));
+        if (r.chance(3)) intensity = r.pick(std::array<const char*, 4>{"1e999", "0", "-5", "x"});
+        lines.push_back("LaB6 " + fixed(angle, 3) + " 0.1 0.5 12 " + intensity + " ;");
+    }
+    return crlf(lines);
+}
+
+// A measured pattern of LaB6 in Cu K-alpha: background and a peak at each reflection. Some
+// are hostile: no step, a step the wrong way, more points than a profile holds, no number.
+struct Scan {
+    double start, step, end;
+    std::vector<std::string> counts;
+};
+
+Scan draw_scan(Rng& r) {
+    Scan s{10, 0.02, 90, {}};
+    switch (r.below(12)) {
+    case 0: s.step = 0; break;
+    case 1: s.step = -0.02; break;
+    case 2: s.end = 5; break;
+    case 3: s.step = 0.002; break;  // 40000 points
+    default: break;
+    }
+    const std::vector<double> peaks = cubic_angles(4.1569);
+    const int n = s.step > 0 && s.end > s.start ? static_cast<int>((s.end - s.start) / s.step) + 1 : r.between(0, 50);
+    for (int i = 0; i < n; ++i) {
+        const double x = s.start + i * s.step;
+        double y = 50;
+        for (double p : peaks) y += 2000 * std::exp(-(x - p) * (x - p) / 0.01);
+        s.counts.push_back(std::to_string(static_cast<long>(y)));
+    }
+    if (!s.counts.empty() && r.chance(5)) s.counts[static_cast<std::size_t>(r.below(static_cast<int>(s.counts.size())))] = "1e999";
+    return s;
+}
+
+std::string rietveld_text(Rng& r) {
+    const Scan s = draw_scan(r);
+    std::string text = crlf({"SampleIdent LaB6 monkey DataFileName m.dat", "",
+                             r.chance(80) ? "Alpha1 1.54056 Alpha2 1.54439 Ratio 0.5" : "Alpha1 x Ratio 0", "",
+                             fixed(s.start, 3) + " " + fixed(s.step, 4) + " " + fixed(s.end, 3)});
+    for (std::size_t i = 0; i < s.counts.size(); i += 10) {
+        std::string line;
+        for (std::size_t j = i; j < std::min(i + 10, s.counts.size()); ++j) line += " " + s.counts[j];
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+std::string cpi_text(Rng& r) {
+    const Scan s = draw_scan(r);
+    std::vector<std::string> lines = {"SIETRONICS XRD SCAN", fixed(s.start, 3), fixed(s.end, 3), fixed(s.step, 4),
+                                      r.chance(80) ? "Cu" : "", r.chance(80) ? "1.54180" : "0",
+                                      "16-Dec-2026", "1", "SampleIdent LaB6 monkey", "SCANDATA"};
+    lines.insert(lines.end(), s.counts.begin(), s.counts.end());
+    return crlf(lines);
+}
+
 std::string random_bytes(Rng& r, int size) {
     std::string s(static_cast<std::size_t>(size), '\0');
     for (char& c : s) c = static_cast<char>(r.below(256));
@@ -141,22 +222,33 @@ std::string safe_name(std::string s) {
     return s;
 }
 
-// Extensions of a Qt filter, lower case without the dot ("cry", "ics").
-QStringList filter_extensions(const QString& filter) {
-    QStringList out;
+// The extension of each entry of a Qt filter ("Bruker Format (*.dif *.DIF);;..."), lower
+// case without the dot, and whether the entry names WINFIT peaks or a Rietveld profile.
+struct FilterEntry {
+    std::string ext;
+    bool winfit = false;
+};
+
+std::vector<FilterEntry> filter_entries(const QString& filter) {
+    std::vector<FilterEntry> out;
     static const QRegularExpression pattern(R"(\*\.([A-Za-z0-9]+))");
-    for (auto it = pattern.globalMatch(filter); it.hasNext();) out << it.next().captured(1).toLower();
-    out.removeDuplicates();
+    for (const QString& entry : filter.split(";;")) {
+        const QRegularExpressionMatch m = pattern.match(entry);
+        if (m.hasMatch()) out.push_back({m.captured(1).toLower().toStdString(), entry.contains("WINFIT")});
+    }
     return out;
 }
 
-std::string generated_of(Rng& r, const std::string& ext) {
+std::string generated_of(Rng& r, const FilterEntry& e) {
     const std::string seed = std::to_string(r.below(100000));
+    const std::string& ext = e.ext;
     if (ext == "cry") return "cry:" + seed;
     if (ext == "ics") return "ics:" + seed;
     if (ext == "txt") return "xfit:" + seed;
-    if (ext == "raw") return std::string("data:") + r.pick(kRealProfiles);
-    if (ext == "dat") return std::string("data:") + kNegative[1];
+    if (ext == "dat" && e.winfit) return "winfit:" + seed;
+    if (ext == "dat") return r.chance(80) ? "riet:" + seed : std::string("data:") + kNegative[1];
+    if (ext == "cpi") return "cpi:" + seed;
+    if (ext == "raw") return r.chance(85) ? std::string("data:") + r.pick(kRealProfiles) : std::string("data:") + kNegative[0];
     return "bytes:" + seed + "." + ext;
 }
 
@@ -190,6 +282,14 @@ fs::path materialise(const std::string& spec, const fs::path& dir) {
         Rng r(seed_of(after("xfit:")));
         write_all(target.string() + ".txt", xfit_text(r));
         return target.string() + ".txt";
+    } else if (spec.starts_with("winfit:") || spec.starts_with("riet:") || spec.starts_with("cpi:")) {
+        const std::size_t colon = spec.find(':');
+        Rng r(seed_of(spec.substr(colon + 1)));
+        const std::string kind = spec.substr(0, colon);
+        const std::string text = kind == "winfit" ? winfit_text(r) : kind == "riet" ? rietveld_text(r) : cpi_text(r);
+        const std::string named = target.string() + (kind == "cpi" ? ".cpi" : ".dat");
+        write_all(named, text);
+        return named;
     } else if (spec.starts_with("bytes:")) {
         Rng r(seed_of(after("bytes:")));
         write_all(target, random_bytes(r, r.chance(20) ? r.below(16) : r.below(4096)));
@@ -218,50 +318,30 @@ fs::path materialise(const std::string& spec, const fs::path& dir) {
     return target;
 }
 
-std::string draw_dialog_file(Rng& r, const QString& filter, bool save) {
-    QStringList exts = filter_extensions(filter);
-    if (exts.isEmpty()) exts << "txt";
-    const std::string ext = r.pick(exts).toStdString();
+std::string draw_dialog_file(Rng& r, const QString& filter, int filter_index, bool save) {
+    std::vector<FilterEntry> entries = filter_entries(filter);
+    if (entries.empty()) entries.push_back({"txt"});
+    // Mostly the format of the command, as users do; now and then another one of the list.
+    const bool own = filter_index >= 1 && filter_index <= static_cast<int>(entries.size()) && r.chance(75);
+    const FilterEntry& e = own ? entries[static_cast<std::size_t>(filter_index - 1)] : r.pick(entries);
     if (save) {
         switch (r.below(6)) {
         case 0: return "save:cell";
-        case 1: return "save:old-cell." + ext;
+        case 1: return "save:old-cell." + e.ext;
         case 2: return "dir";
-        case 3: return "save:no-such-folder/cell." + ext;
-        default: return "save:out-" + std::to_string(r.below(3)) + "." + ext;
+        case 3: return "save:no-such-folder/cell." + e.ext;
+        default: return "save:out-" + std::to_string(r.below(3)) + "." + e.ext;
         }
     }
     switch (r.below(20)) {
-    case 0: return "missing." + ext;
-    case 1: return "empty." + ext;
+    case 0: return "missing." + e.ext;
+    case 1: return "empty." + e.ext;
     case 2: return "dir";
-    case 3: return "bytes:" + std::to_string(r.below(100000)) + "." + ext;
+    case 3: return "bytes:" + std::to_string(r.below(100000)) + "." + e.ext;
     case 4: return std::string("data:") + r.pick(kNegative);
-    default: return generated_of(r, ext);
-    }
-}
-
-std::string draw_profile_file(Rng& r) {
-    const std::string real = r.pick(kRealProfiles);
-    switch (r.below(14)) {
-    case 0: return std::string("data:") + r.pick(kNegative);
-    case 1: return "cut:" + std::to_string(r.below(100000)) + ":" + real;
-    case 2: return "flip:" + std::to_string(r.below(100000)) + ":" + real;
-    case 3: return "bytes:" + std::to_string(r.below(100000)) + ".raw";
-    case 4: return "missing.raw";
-    case 5: return "empty.raw";
-    case 6: return "dir";
-    default: return "data:" + real;
-    }
-}
-
-std::string draw_peak_file(Rng& r) {
-    switch (r.below(11)) {
-    case 0: return "bytes:" + std::to_string(r.below(100000)) + ".txt";
-    case 1: return "missing.txt";
-    case 2: return "empty.txt";
-    case 3: return "dir";
-    default: return "xfit:" + std::to_string(r.below(100000));
+    case 5: return "cut:" + std::to_string(r.below(100000)) + ":" + r.pick(kRealProfiles);
+    case 6: return "flip:" + std::to_string(r.below(100000)) + ":" + r.pick(kRealProfiles);
+    default: return generated_of(r, e);
     }
 }
 

@@ -74,6 +74,7 @@ std::vector<Failure> check_working_data() {
     c.count("sel_count", selection.sel_count, kMaxSelected);
     c.count("second_deriv_count", peak_search_state.second_deriv_count, kMaxProfilePoints);
     c.count("dll_title length", dll_title[1], kDllTitleWords - 1);
+    c.count("refine_count", refine_count, kRefineParams);
     if (!c.found.empty()) return c.found;  // the rules below walk the lists by their counts
 
     const TWorkValues& w = work_values;
@@ -109,6 +110,14 @@ std::vector<Failure> check_working_data() {
     c.finite("zero_shift", refine_state.zero_shift);
     c.finite("cell_refined", refine_state.cell_refined);
     c.finite("second_deriv", peak_search_state.second_deriv);
+    c.finite("dll_params", dll_params);
+    c.finite("dll_flags", dll_flags);
+    c.finite("dll_sigmas", dll_sigmas);
+    c.finite("dll_h", dll_h);
+    c.finite("dll_k", dll_k);
+    c.finite("dll_l", dll_l);
+    c.finite("dll_2theta", dll_2theta);
+    c.finite("dll_fit", dll_fit);
     for (auto [name, v] : {std::pair{"search_threshold", peak_search_state.search_threshold},
                            {"search_min_width", peak_search_state.search_min_width},
                            {"search_max_width", peak_search_state.search_max_width},
@@ -144,6 +153,11 @@ std::vector<Failure> check_working_data() {
                                                       std::to_string(selection.sel_calc_2theta[i]) + ", " +
                                                       std::to_string(calc_refl.calc_count) + " reflections");
     }
+    for (int i = 1; i <= peaks.peak_count; ++i)
+        if (peak_type[i] < 0 || peak_type[i] > 5) {
+            c.fail("peak_type outside 0..5", "peak " + std::to_string(i) + " of type " + std::to_string(peak_type[i]));
+            break;
+        }
     c.mark("marked_peak", marks.marked_peak, kMaxPeaks);
     c.mark("marked_calc", marks.marked_calc, kMaxCalcList);
     c.mark("marked_sel", marks.marked_sel, kMaxSelected);

@@ -31,7 +31,12 @@ private slots:
     void kept_cases_replay_clean() {
         QFETCH(QString, file);
         if (file.isEmpty()) QSKIP("no case kept yet");
-        const PlayResult r = replay(read_case(file.toStdString()));
+        PlayResult r;
+        try {
+            r = replay(read_case(file.toStdString()));
+        } catch (const std::exception& e) {
+            QFAIL(e.what());  // a step the table no longer knows, or a file that cannot be made
+        }
         QVERIFY2(!r.failure, r.failure ? (r.failure->signature + ": " + r.failure->detail).c_str() : "");
         QVERIFY2(r.played > 0, "no step of the case applies any more");
     }

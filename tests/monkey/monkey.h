@@ -58,10 +58,9 @@ std::vector<Failure> check_working_data();
 
 // Makes the file a spec names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& spec, const std::filesystem::path& dir);
-// Draws a concrete spec for a dialog showing `filter` (Qt form, ";;"-separated).
-std::string draw_dialog_file(Rng& rng, const QString& filter, bool save);
-std::string draw_profile_file(Rng& rng);
-std::string draw_peak_file(Rng& rng);
+// Draws a concrete spec for a dialog showing `filter` (Qt form, ";;"-separated) opened on
+// entry `filter_index` (1-based), the format of the command.
+std::string draw_dialog_file(Rng& rng, const QString& filter, int filter_index, bool save);
 
 // One run of the program: fresh working data, the six windows, scripted services, the
 // space-group files in a temporary start directory.

@@ -24,9 +24,7 @@
 #include "guarded.h"
 #include "monkey.h"
 #include "number_text.h"
-#include "peak_files.h"
 #include "plot_picture.h"
-#include "profile_files.h"
 #include "routines.h"
 #include "services.h"
 #include "ui/harness.h"
@@ -213,88 +211,6 @@ Qt::MouseButton button_of(const std::string& s) {
 int arg_int(const Step& s, std::size_t i) { return i < s.args.size() ? std::stoi(s.args[i]) : 0; }
 std::string arg(const Step& s, std::size_t i) { return i < s.args.size() ? s.args[i] : std::string(); }
 
-// ---------------------------------------------------------------- stand-ins for the loaders
-// Until the File menu opens peak and profile files, these put them into the working data
-// through the core's readers and refresh the windows as the loaders will; the "Lambda
-// missing" dialog's answer for a peak file without radiation is the step's anode row.
-
-void adopt_or_check(double own_lambda, double other_lambda, double range_min, double range_max, bool& stopped) {
-    stopped = false;
-    if (other_lambda == 0) {
-        work_values.work_lambda = own_lambda;
-        work_values.angle_min = work_values.full_angle_min = range_min;
-        work_values.angle_max = work_values.full_angle_max = range_max;
-        show_current_values();
-    } else if (std::fabs(other_lambda - own_lambda) > 0.01) {
-        services().error("The wavelength read in the file is different from the wavelength of the measured peaks");
-        stopped = true;
-    }
-}
-
-void load_profile_stand_in(const fs::path& file) {
-    profile.profile_file_name = file.string();
-    if (peaks.peak_count == 0)
-        work_values.work_lambda = work_values.angle_min = work_values.full_angle_min = work_values.angle_max =
-            work_values.full_angle_max = 0;
-    const std::string ext = file.extension().string();
-    if (ext == ".dat")
-        read_rietveld_profile();
-    else if (ext == ".cpi")
-        read_cpi_profile();
-    else if (ext == ".rd")
-        read_philips_profile();
-    else
-        read_bruker_profile();
-    if (profile.profile_lambda == 0) return;  // the dialog would ask; closed, the load stays unfinished
-    bool stopped = false;
-    adopt_or_check(profile.profile_lambda, peaks.peak_lambda, profile.profile_angle_min, profile.profile_angle_max,
-                   stopped);
-    if (stopped) return;
-    show_profile_info();
-    draw_diagram();
-}
-
-void load_peaks_stand_in(const fs::path& file, int anode) {
-    peaks.peak_lambda = peaks.peak_lambda1 = peaks.peak_lambda2 = 0;
-    peaks.peak_count = 0;
-    peaks.peak_angle_min = peaks.peak_angle_max = 0;
-    form1->ui.edit7->clear();
-    peaks.peak_file_name = file.string();
-    peaks.peak_file_kind = 2;
-    clear_selection_list();
-    clear_result_grid();
-    clear_start_grid();
-    selection.sel_count = 0;
-    // The dialog's choice: a row of the anode table, or "Other" with the wavelength 1.0.
-    if (anode >= 1 && anode <= 5) {
-        const TAnodeRow& row = anode_row(anode);
-        peaks.peak_anode = row.code;
-        peaks.peak_lambda1 = row.kalpha1;
-        peaks.peak_lambda2 = row.kalpha2;
-        peaks.peak_lambda = row.kalpha_mean;
-    } else {
-        peaks.peak_anode = "Xx";
-        peaks.peak_lambda = 1.0;
-    }
-    peaks.peak_ratio = 0.5;
-    reset_peak_grid();
-    fill_peak_grid();
-    fill_peak_list();
-    read_xfit_peaks();
-    bool stopped = false;
-    adopt_or_check(peaks.peak_lambda, profile.profile_lambda, peaks.peak_angle_min, peaks.peak_angle_max, stopped);
-    if (stopped) return;
-    form1->ui.edit7->setText(QString::fromStdString(format_fixed(work_values.work_lambda, 8, 5)));
-    if (work_values.angle_min < 0) work_values.angle_min = 0;
-    if (peaks.peak_count == 0) return;
-    reset_peak_grid();
-    fill_peak_grid();
-    fill_peak_list();
-    show_peak_info();
-    show_current_values();
-    draw_diagram();
-}
-
 // ---------------------------------------------------------------- the table
 
 struct Expectation {
@@ -332,8 +248,11 @@ std::vector<QAction*> menu_commands() {
 // that lead deeper into the work (a cell, the reflections, the pairs, a refinement) more
 // often, those that end the program seldom, so that sequences go deep and run long.
 const std::map<std::string, int, std::less<>> kFavoured = {
-    {"TORVANFilecry1", 8},         {"CSIformt1", 3},  {"Tform1:BitBtn2", 4}, {"Tform1:Color95Button9", 6},
-    {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Exit1", 0}, {"Quitter1", 0}};
+    {"TORVANFilecry1", 8},        {"CSIformt1", 3},           {"XFITFormat1", 4},
+    {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 2},
+    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 6},
+    {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
+    {"Exit1", 0},                 {"Quitter1", 0}};
 
 std::string favour_key(const QAction* a) { return a->objectName().toStdString(); }
 std::string favour_key(QWidget* w) { return path_of(w); }
@@ -356,7 +275,7 @@ T* pick_favoured(Rng& r, const std::vector<T*>& all) {
     return all.back();
 }
 
-std::vector<Row> make_rows(const fs::path& dir) {
+std::vector<Row> make_rows() {
     std::vector<Row> rows;
 
     rows.push_back({"menu", 10, [] { return no_popup() && !menu_commands().empty(); },
@@ -664,23 +583,6 @@ std::vector<Row> make_rows(const fs::path& dir) {
                         return true;
                     }});
 
-    rows.push_back({"load-profile", 5, no_popup,
-                    [](Rng& r) { return Step{"load-profile", {draw_profile_file(r)}, {}, {}}; },
-                    [dir](Step& s) {
-                        if (!no_popup()) return false;
-                        const fs::path file = materialise(arg(s, 0), dir);
-                        guarded([&] { load_profile_stand_in(file); });
-                        return true;
-                    }});
-
-    rows.push_back({"load-peaks", 8, no_popup,
-                    [](Rng& r) { return Step{"load-peaks", {draw_peak_file(r), std::to_string(r.chance(85) ? 2 : r.below(6))}, {}, {}}; },
-                    [dir](Step& s) {
-                        if (!no_popup()) return false;
-                        const fs::path file = materialise(arg(s, 0), dir);
-                        guarded([&] { load_peaks_stand_in(file, arg_int(s, 1)); });
-                        return true;
-                    }});
     // Never drawn: a kept case states with it what the data must still hold at that point
     // ("expect reflections 1": at least one calculated reflection), for faults that lose data
     // without breaking a rule.
@@ -738,7 +640,7 @@ private:
         if (!current || current->file.empty() || current->file == "cancel") return false;
         if (current->file.starts_with("any:")) {
             Rng r(std::stoull(current->file.substr(4)));
-            current->file = draw_dialog_file(r, d.filter, save);
+            current->file = draw_dialog_file(r, d.filter, d.filter_index, save);
         }
         d.file_name = QString::fromStdString(materialise(current->file, dir_).string());
         return true;
@@ -761,7 +663,7 @@ Session::Session() : d_(new Impl) {
     d_->world.start();
     form1->show();
     touch(form1);
-    d_->rows = make_rows(d_->world.dir());
+    d_->rows = make_rows();
     // A step that never returns sits in a modal loop: say so, and end that loop.
     d_->watchdog.setSingleShot(true);
     d_->watchdog.setInterval(5000);
@@ -896,21 +798,23 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
 
 namespace {
 
-// Half the seeds open as a user at work does: a profile, peaks, a cell, the automatic pairing
-// and sometimes a refinement (the files drawn as usual, sound or not), so that the random
-// steps after them reach the reflections, the pairs and the refined cell often.
+// Half the seeds open as a user at work does: a profile, peaks (with the wavelength the
+// "Lambda missing" dialog asks for), a cell, the automatic pairing and sometimes a
+// refinement, the files drawn as for any dialog, so that the random steps after them reach
+// the reflections, the pairs and the refined cell often.
 std::vector<Step> opening(Rng& rng) {
     std::vector<Step> steps;
     if (!rng.chance(50)) return steps;
-    if (rng.chance(60)) steps.push_back({"load-profile", {draw_profile_file(rng)}, {}, {}});
-    steps.push_back({"load-peaks", {draw_peak_file(rng), "2"}, {}, {}});
-    steps.push_back({"menu", {"TORVANFilecry1"}, "any:" + std::to_string(rng.below(1000000)), {}});
+    auto any = [&] { return "any:" + std::to_string(rng.below(1000000)); };
+    if (rng.chance(60)) steps.push_back({"menu", {"SiemensFormatraw1"}, any(), {}});
+    steps.push_back({"menu", {"XFITFormat1"}, any(), {}});
+    steps.push_back({"item", {"Tflilambda:ListBox3", "1"}, {}, {}});
+    steps.push_back({"click", {"Tflilambda:BitBtn8"}, {}, {}});
+    steps.push_back({"menu", {"TORVANFilecry1"}, any(), {}});
     steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
     steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
     if (rng.chance(50)) {
         steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
-        steps.push_back({"type", {"Tform1:Edit34", "1.5406", "tab"}, {}, {}});
-        steps.push_back({"type", {"Tform1:Edit29", "0", "tab"}, {}, {}});
         steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
     }
     return steps;

@@ -65,7 +65,6 @@ public:
     World() : old_cwd_(QDir::currentPath()) {
         QDir::setCurrent(dir_.path());
         reset_working_data();
-        reset_refinement_buffers();
         refinement_library = &calcul;
         set_services(&svc);
     }

@@ -26,9 +26,10 @@ void activate(QWidget* w) {
 void set_conditions(const char* system, const char* group, const std::vector<std::string>& lines) {
     crystal.system_code = system;
     crystal.space_group = group;
-    sg_conditions = {};
-    sg_conditions.cond_line_count = static_cast<int32_t>(lines.size());
-    for (std::size_t m = 0; m < lines.size(); ++m) sg_conditions.cond_lines[static_cast<long>(m + 1)] = lines[m];
+    TSpaceGroupConditions t;
+    t.cond_line_count = static_cast<int32_t>(lines.size());
+    for (std::size_t m = 0; m < lines.size(); ++m) t.cond_lines[static_cast<long>(m + 1)] = lines[m];
+    sg_conditions = t;
 }
 
 // Closing a real error box gives the activation back to the dialog while the handler that

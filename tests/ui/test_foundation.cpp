@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QSet>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -105,35 +104,18 @@ private slots:
         QCOMPARE(entered, 0);
         a->setFocus(Qt::OtherFocusReason);
         QCOMPARE(left, 0);
-        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b);
         QCOMPARE(entered, 1);
         a->setFocus(Qt::MouseFocusReason);
         QCOMPARE(left, 1);
         b->setFocus(Qt::ActiveWindowFocusReason);
         QCOMPARE(entered, 1);
-    }
-
-    void hiding_the_focused_widget_enters_the_next_box_without_its_handler() {
-        World w;
-        QWidget win;
-        auto* a = new QLineEdit(&win);
-        auto* button = new QPushButton("OK", &win);
-        auto* box = new QLineEdit(&win);
-        auto* layout = new QVBoxLayout(&win);
-        for (QWidget* x : {static_cast<QWidget*>(a), static_cast<QWidget*>(button), static_cast<QWidget*>(box)})
-            layout->addWidget(x);
-        int entered = 0;
-        on_user_focus_enter(box, [&] { ++entered; });
-        win.show();
-        QApplication::setActiveWindow(&win);
-        QVERIFY(QTest::qWaitForWindowActive(&win));
-        button->setFocus(Qt::MouseFocusReason);
-        button->hide();  // Qt hands the focus on to the box, saying "Tab"
-        QCOMPARE(QApplication::focusWidget(), box);
-        QCOMPARE(entered, 0);
-        a->setFocus(Qt::MouseFocusReason);
-        QTest::keyClick(a, Qt::Key_Tab);  // the user's Tab, past the hidden button
-        QCOMPARE(QApplication::focusWidget(), box);
+        // Hiding the focused widget moves the focus on with the Tab reason, without a Tab key.
+        a->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        a->hide();
+        QCOMPARE(QApplication::focusWidget(), b);
         QCOMPARE(entered, 1);
     }
 

@@ -18,7 +18,7 @@ namespace torvan::uitest {
 namespace fs = std::filesystem;
 
 int fake_calls = 0;
-const char* fake_status = "Fin normale";
+const char* fake_status = torvan_api::kSuccessStatus;
 
 void fake_calcul(int16_t* title, int16_t*, float* params, float*, float* sigmas, float*, float*, float*,
                  float* two_theta, float*) {
@@ -26,7 +26,7 @@ void fake_calcul(int16_t* title, int16_t*, float* params, float*, float* sigmas,
     const std::string s = fake_status;
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
-    if (s != "Fin normale") return;
+    if (s != torvan_api::kSuccessStatus) return;
     const float result[8] = {0.001745f, 1.54056f, 4.1569f, 4.1569f, 4.1569f, 90, 90, 90};
     for (int i = 0; i < 8; ++i) params[i] = result[i];
     sigmas[2] = 0.0003f;
@@ -64,7 +64,7 @@ class RefinementTest : public QObject {
 private slots:
     void init() {
         fake_calls = 0;
-        fake_status = "Fin normale";
+        fake_status = torvan_api::kSuccessStatus;
     }
 
     void compute_refuses_with_the_drivers_messages() {
@@ -134,8 +134,7 @@ private slots:
         QCOMPARE(p.Edit14->text(), QString("   4.1569"));
         QCOMPARE(p.Edit17->text(), QString("  90.000"));
         QCOMPARE(p.Edit35->text(), QString(" 1.54056"));
-        QCOMPARE(p.Edit32->text(), format_fixed(static_cast<double>(0.001745f) * 57.2957, 8, 6).c_str());
-        QCOMPARE(p.Edit32->text(), QString("0.099981"));
+        QCOMPARE(p.Edit32->text(), QString("0.099981"));  // 0.001745 rad x 57.2957
         QCOMPARE(p.Edit20->text(), QString("  0.0003"));
         VclGrid g(p.StringGrid6);
         QCOMPARE(g.row_count(), 25);
@@ -190,10 +189,7 @@ private slots:
         lab6_pairs(4.15692);
         form1->page4.CheckBox7->setChecked(true);  // and the zero, constant shift
         QTest::mouseClick(form1->page4.Color95Button10, Qt::LeftButton);
-        const std::string status = refinement_status();
-        if (status != "Fin normale" && status != "erreur dans matinv CHOLESKI")
-            QSKIP(qPrintable("the refinement library is not built yet: it answers \"" +
-                             QString::fromStdString(status) + "\""));
+        QCOMPARE(QString::fromStdString(refinement_status()), QString(torvan_api::kSuccessStatus));
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
         QVERIFY(refine_state.refined_ok);
         QVERIFY(std::fabs(refine_state.cell_refined.a - 4.15692) < 2e-4);

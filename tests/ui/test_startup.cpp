@@ -94,6 +94,18 @@ private slots:
         QCOMPARE(bgr(0xFFE0B2), QColor(178, 224, 255));
     }
 
+    // The core tests start from reset_working_data(): it must be the state the program
+    // starts in, from the load state through the windows' creation and first activation.
+    void a_reset_gives_the_state_the_program_starts_in() {
+        World w;
+        working_data = TWorkingData{};
+        w.start();
+        form1->init();
+        const TWorkingData started = working_data;
+        reset_working_data();
+        QVERIFY(working_data == started);
+    }
+
     void stale_reports_are_deleted_and_nothing_else() {
         World w;
         const fs::path d = w.dir();

@@ -1,4 +1,4 @@
-#include "ui_hooks.h"
+#include "user_hooks.h"
 
 #include <cstdio>
 

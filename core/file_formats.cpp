@@ -1,0 +1,71 @@
+#include "file_formats.h"
+
+#include <algorithm>
+#include <array>
+
+#include "errors.h"
+
+namespace torvan {
+namespace {
+
+using K = FileKind;
+
+const std::array<FileFormat, 11> kFormats{{
+    {"dif", K::peak_list, ".dif", "Bruker Format (*.dif)|*.dif", "Bruker Format (*.dif)|*.dif", read_bruker_peaks,
+     write_bruker_peaks},
+    {"xfit", K::peak_list, ".txt", "XFIT Format (*.txt)|*.txt", "", read_xfit_peaks, nullptr},
+    {"winfit", K::peak_list, ".dat", "WINFIT Format (*.dat)|*.dat", "", read_winfit_peaks, nullptr},
+    {"di", K::peak_list, ".di", "Philips format (*.di)|*.di", "", read_philips_peaks, nullptr},
+    {"prn", K::peak_list, ".prn", "", "Column Format (*.prn)|*.prn", std::monostate{}, write_column_peaks},
+    {"raw", K::profile, ".raw", "Brucker Format (*.raw)|*.raw", "Brucker Format (*.raw)|*.raw", read_bruker_profile,
+     write_bruker_profile},
+    {"rietveld", K::profile, ".dat", "Rietveld Format (*.dat)|*.dat", "", read_rietveld_profile, nullptr},
+    {"cpi", K::profile, ".cpi", "CPI Format (*.cpi)|*.cpi", "CPI Format (*.cpi)|*.cpi", read_cpi_profile,
+     write_cpi_profile},
+    {"rd", K::profile, ".rd", "Philips Format (*.rd)|*.rd", "", read_philips_profile, nullptr},
+    // The cell page writes ".cry" itself.
+    {"cry", K::cell, ".cry", "Torvan Format (*.cry)|*.cry", "TORVAN Format (*.cry)|*.cry", read_cell_file, nullptr},
+    {"ics", K::cell, ".ics", "ICSD Format|*.ics", "", read_icsd_cell, nullptr},
+}};
+
+void append_filter(std::string& to, std::string_view filter) {
+    if (filter.empty()) return;
+    if (!to.empty()) to += '|';
+    to += filter;
+}
+
+}  // namespace
+
+std::span<const FileFormat> file_formats() { return kFormats; }
+
+const FileFormat* find_format(std::string_view name) {
+    const auto it = std::find_if(kFormats.begin(), kFormats.end(), [&](const FileFormat& f) { return f.name == name; });
+    return it == kFormats.end() ? nullptr : &*it;
+}
+
+std::string open_dialog_filter(FileKind kind) {
+    std::string filter;
+    for (const FileFormat& f : kFormats)
+        if (f.kind == kind) append_filter(filter, f.open_filter);
+    return filter;
+}
+
+std::string save_dialog_filter(std::initializer_list<FileKind> kinds) {
+    std::string filter;
+    for (const FileFormat& f : kFormats)
+        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end()) append_filter(filter, f.save_filter);
+    return filter;
+}
+
+bool load_file(const FileFormat& format, const std::filesystem::path& path) {
+    struct Load {
+        const std::filesystem::path& path;
+        bool operator()(std::monostate) const { throw RangeError("No reader for this file format"); }
+        bool operator()(PeakReader r) const { return commit_peak_file(read_file(path, r)); }
+        bool operator()(ProfileReader r) const { return commit_profile_file(read_file(path, r)); }
+        bool operator()(CellReader r) const { return commit_cell_file(read_file(path, r)); }
+    };
+    return std::visit(Load{path}, format.read);
+}
+
+}  // namespace torvan

@@ -1,0 +1,54 @@
+// The file formats the program reads and writes, one row each. The File menus, the fuzz
+// harnesses and the format tests all take them from here, so a format is added in one
+// place: its reader (and writer) and its row.
+#pragma once
+#include <filesystem>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "cell_files.h"
+#include "peak_files.h"
+#include "profile_files.h"
+
+namespace torvan {
+
+enum class FileKind { peak_list, profile, cell };
+
+using PeakReader = ReadResult<PeakFileData> (*)(Bytes);
+using ProfileReader = ReadResult<ProfileData> (*)(Bytes);
+using CellReader = ReadResult<CellFileData> (*)(Bytes);
+// The reader of a row; std::monostate for a format the program only writes.
+using AnyReader = std::variant<std::monostate, PeakReader, ProfileReader, CellReader>;
+// Writes the working data of the row's kind to a file.
+using Writer = void (*)(const std::filesystem::path&);
+
+struct FileFormat {
+    std::string_view name;         // short name; its fuzz harness is "fuzz_" + name
+    FileKind kind;
+    std::string_view extension;    // with its dot
+    std::string_view open_filter;  // entry of its kind's open dialog; empty when not read
+    std::string_view save_filter;  // entry of its save dialog; empty when not saved
+    AnyReader read;
+    Writer write;                  // nullptr where the program writes no such file (yet)
+};
+
+// Every format. The rows of a kind stand in the order of their dialogs' filter lists, so a
+// row's place among them is its filter index.
+std::span<const FileFormat> file_formats();
+// The row of that name, or nullptr.
+const FileFormat* find_format(std::string_view name);
+
+// The filter of a kind's open dialog: the open filters of its rows joined by "|".
+std::string open_dialog_filter(FileKind kind);
+// The filter of a save dialog that offers the given kinds: their save filters in table order.
+std::string save_dialog_filter(std::initializer_list<FileKind> kinds);
+
+// Reads `path` with the row's reader and puts what it read into the working data; false,
+// with the refusal shown and nothing changed, when the file was refused. RangeError for a
+// row that has no reader.
+bool load_file(const FileFormat& format, const std::filesystem::path& path);
+
+}  // namespace torvan

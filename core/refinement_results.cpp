@@ -1,0 +1,121 @@
+#include "refinement_results.h"
+
+#include <cmath>
+
+#include "cell_entry.h"
+#include "number_text.h"
+#include "pairing.h"
+#include "user_hooks.h"
+#include "working_data.h"
+
+namespace torvan {
+namespace {
+
+std::string hkl_text(int32_t h, int32_t k, int32_t l, int width) {
+    return format_fixed(h, width, 0) + format_fixed(k, width, 0) + format_fixed(l, width, 0);
+}
+
+double half_if(bool theta, double two_theta) { return theta ? two_theta * 0.5 : two_theta; }
+
+}  // namespace
+
+std::optional<double> pair_deviation(const std::vector<double>& diffs, int32_t refined) {
+    const long dof = static_cast<long>(diffs.size()) - refined;
+    if (dof <= 0) return std::nullopt;
+    double s = 0;
+    for (double d : diffs) s += d * d;
+    return std::sqrt(s) / static_cast<double>(dof);
+}
+
+std::array<std::string, 5> start_grid_header(bool theta) {
+    return {"Nb.", "h   k   l", theta ? "T Obs" : "2T Obs", theta ? "T Calc" : "2T Calc", "Diff."};
+}
+
+std::array<std::string, 5> start_grid_row(int i, bool theta) {
+    const double obs = selection.sel_obs_2theta.at(i);
+    const double calc = selection.sel_calc_2theta.at(i);
+    return {format_fixed(i, 2, 0), hkl_text(selection.sel_h.at(i), selection.sel_k.at(i), selection.sel_l.at(i), 3),
+            format_fixed(half_if(theta, obs), 8, 3), format_fixed(half_if(theta, calc), 8, 3),
+            format_fixed(half_if(theta, obs - calc), 8, 4)};
+}
+
+std::vector<double> start_differences(bool theta) {
+    std::vector<double> d;
+    for (long i = 1; i <= selection.sel_count; ++i)
+        d.push_back(half_if(theta, static_cast<double>(selection.sel_obs_2theta[i]) - selection.sel_calc_2theta[i]));
+    return d;
+}
+
+std::array<std::string, 5> result_grid_header(bool theta) {
+    return {"No.", "h k l", theta ? "TObs-shift" : "2TObs-shift", theta ? "TCalc" : "2TCalc", "Dif."};
+}
+
+std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair) {
+    return {format_fixed(i, 0, 0), hkl_text(pair.h, pair.k, pair.l, 2), format_fixed(pair.obs_less_zero, 8, 3),
+            format_fixed(pair.calc, 8, 3), format_fixed(pair.diff, 8, 4)};
+}
+
+void pair_with_nearest_lines() {
+    for (long i = 1; i <= selection.sel_count; ++i) {
+        const double obs = selection.sel_obs_2theta[i];
+        double best = 1000.0;
+        long nearest = 0;
+        for (long j = 1; j <= calc_refl.calc_count; ++j) {
+            const double d = std::fabs(obs - calc_refl.calc_2theta[j]);
+            if (d < best) {
+                best = d;
+                nearest = j;
+            }
+        }
+        if (nearest > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[nearest];
+    }
+}
+
+void pair_by_indices() {
+    for (long i = 1; i <= selection.sel_count; ++i) {
+        const int j = find_calc_reflection(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i]);
+        if (j > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
+    }
+}
+
+ExchangeOutcome take_refined_values() {
+    if (selection.sel_count == 0) return ExchangeOutcome::nothing;
+    // Only the buffers of a refinement that succeeded hold refined values: after a refusal
+    // they hold the typed start values (the zero in degrees), before any call zeros.
+    if (!refine_state.result_valid) {
+        show_error("No refined values to exchange: press Compute and let the refinement end normally first.");
+        return ExchangeOutcome::refused;
+    }
+    refine_state.zero_shift = dll_params[1];
+    work_values.work_lambda = dll_params[2];
+    crystal.cell = refine_state.cell_refined;
+    return ExchangeOutcome::exchanged;
+}
+
+bool take_initial_cell() {
+    // Before any "Calc.", cell file or save there is no start cell: restoring it would wipe
+    // the cell the user typed.
+    if (has_zero_parameter(crystal.cell_initial)) {
+        show_error("No initial cell to restore: press Calc. first.");
+        return false;
+    }
+    crystal.cell = crystal.cell_initial;
+    refine_state.zero_shift = 0;
+    return true;
+}
+
+std::string lambda_text(double lambda) { return format_fixed(lambda, 8, 5); }
+
+LambdaEntry read_lambda_entry(std::string_view text, double& lambda) {
+    if (!read_float_box(text, lambda)) {
+        show_error("Error on Lambda!");
+        return LambdaEntry::bad;
+    }
+    // After Exchange the wavelength is the library's, with more decimals than the box shows:
+    // leaving the box as the page wrote it changes nothing.
+    if (lambda == work_values.work_lambda || text == lambda_text(work_values.work_lambda))
+        return LambdaEntry::unchanged;
+    return LambdaEntry::changed;
+}
+
+}  // namespace torvan

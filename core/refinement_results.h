@@ -1,0 +1,59 @@
+// The refinement page's rules without a window: the texts and deviations of the "Before"
+// and "After refinement" lists, the two ways of giving the pairs new calculated angles, and
+// what Exchange, Restore and a new start wavelength do to the working data.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "refinement_driver.h"
+
+namespace torvan {
+
+// sqrt(sum of the squared differences) / (pairs - refined parameters): the figure the
+// library reports too. None when there are no more pairs than refined parameters.
+std::optional<double> pair_deviation(const std::vector<double>& diffs, int32_t refined);
+
+// "Before refinement": the heading, the texts of pair i (1..sel_count), and every pair's
+// observed minus calculated angle; angles halved in theta mode.
+std::array<std::string, 5> start_grid_header(bool theta);
+std::array<std::string, 5> start_grid_row(int i, bool theta);
+std::vector<double> start_differences(bool theta);
+
+// "After refinement": the heading and the texts of row i (1-based) of refined_pairs.
+std::array<std::string, 5> result_grid_header(bool theta);
+std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair);
+
+// Every pair takes the calculated angle of the reflection nearest to its measured angle
+// (the first of equal distances) and keeps its own h k l. With no calculated reflection
+// a pair keeps its angle.
+void pair_with_nearest_lines();
+
+// Every pair takes the calculated angle of the first reflection with its h k l; a pair
+// whose indices are not in the list keeps its angle.
+void pair_by_indices();
+
+enum class ExchangeOutcome {
+    nothing,    // no pairs
+    refused,    // no result to take: the message was shown, nothing changed
+    exchanged,  // zero term, wavelength and cell are the refined ones
+};
+// The refined zero term, wavelength and cell of the latest Compute become the start
+// values, when that Compute refined and its result is still shown.
+ExchangeOutcome take_refined_values();
+
+// The saved start cell becomes the cell again with a zero term of 0. False, with the
+// message shown and nothing changed, when no start cell was ever saved.
+bool take_initial_cell();
+
+enum class LambdaEntry { bad, unchanged, changed };
+// The start wavelength box as the user left it. `unchanged` when it holds the working
+// wavelength, or exactly the text the page wrote for it; `bad` when it is no number.
+LambdaEntry read_lambda_entry(std::string_view text, double& lambda);
+// The text the page shows for a start wavelength.
+std::string lambda_text(double lambda);
+
+}  // namespace torvan

@@ -1,0 +1,699 @@
+// The peak-measuring window: its redraw, the peak grid and its sort, adding and deleting
+// peaks with the mouse, the read-out, zoom, arrows and reset, Peak Kill, activation, the
+// search panel, and a look at the window itself.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include "colours.h"
+#include "diagram_window.h"
+#include "harness.h"
+#include "peak_window.h"
+#include "radio_group.h"
+#include "routines.h"
+#include "text_fit.h"
+#include "vcl_grid.h"
+
+namespace torvan::uitest {
+namespace {
+
+using Stroke = PlotCanvas::Stroke;
+
+const QColor kBlue = bgr(0xFF0000);
+const QColor kRed = bgr(0x0000FF);
+const QColor kGreen = bgr(0x008000);
+const QColor kPurple = bgr(0x800080);
+const QColor kMagenta(255, 0, 255);
+
+PlotPicture* picture() { return Form7->ui.Image1; }
+
+// The window shown (as the Diagram button shows it) with its picture made 1010 x 220: the
+// axis on row 200, 2 pixels per intensity unit at factor 1.
+void show_window() {
+    Form7->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form7));
+    picture()->resize(1010, 220);
+}
+
+// 2-theta 10..73 shown: 1008 columns over 63 degrees, 16 pixels per degree, so 2-theta x lies
+// on column 3 + 16 (x - 10). The profile every 0.125 degree from 5 to 79.875, point i with
+// intensity i / 20 (each point its own value, none above row 140). Its wavelength differs
+// from the working one, so the read-out and the grid tell which they use.
+void load_scene() {
+    show_window();
+    work_values.angle_min = 10;
+    work_values.angle_max = 73;
+    work_values.full_angle_min = 5;
+    work_values.full_angle_max = 90;
+    work_values.work_lambda = 1.54056;
+    profile.profile_count = 600;
+    for (int i = 1; i <= 600; ++i) {
+        profile.profile_angle[i] = static_cast<float>(5 + 0.125 * (i - 1));
+        profile.profile_intensity[i] = static_cast<float>(i * 0.05);
+    }
+    profile.profile_file_name = "/data/quartz.raw";
+    profile.profile_title = "Quartz, 2 h scan";
+    profile.profile_lambda = 1.5418;
+    draw_pattern();
+}
+
+struct Peak {
+    double angle;
+    double intensity;
+    int32_t type;
+    bool operator==(const Peak&) const = default;
+};
+
+void set_peaks(const std::vector<Peak>& list) {
+    peaks.peak_count = static_cast<int32_t>(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        const long i = static_cast<long>(k) + 1;
+        peaks.peak_angle[i] = list[k].angle;
+        peaks.peak_intensity[i] = list[k].intensity;
+        peak_type[i] = list[k].type;
+    }
+    fill_search_grid();
+    draw_pattern();
+}
+
+std::vector<Peak> current_peaks() {
+    std::vector<Peak> out;
+    for (long i = 1; i <= peaks.peak_count; ++i) out.push_back({peaks.peak_angle[i], peaks.peak_intensity[i], peak_type[i]});
+    return out;
+}
+
+QStringList grid_row(int row) {
+    VclGrid g(Form7->ui.StringGrid2);
+    QStringList cells;
+    for (int c = 0; c < 4; ++c) cells << g.cells(c, row);
+    return cells;
+}
+
+std::vector<Stroke> record(const std::function<void()>& action) {
+    std::vector<Stroke> strokes;
+    picture()->canvas.recording = &strokes;
+    action();
+    picture()->canvas.recording = nullptr;
+    return strokes;
+}
+
+std::vector<Stroke> of_kind(const std::vector<Stroke>& all, Stroke::Kind kind, QColor colour) {
+    std::vector<Stroke> out;
+    for (const Stroke& s : all)
+        if (s.kind == kind && s.colour == colour) out.push_back(s);
+    return out;
+}
+
+void click(Qt::MouseButton button, QPoint at) {
+    QTest::mousePress(picture(), button, {}, at);
+    QTest::mouseRelease(picture(), button, {}, at);
+}
+
+void drag(Qt::MouseButton button, QPoint from, QPoint to) {
+    QTest::mousePress(picture(), button, {}, from);
+    QTest::mouseMove(picture(), to);
+    QTest::mouseRelease(picture(), button, {}, to);
+}
+
+void activate() {
+    QEvent e(QEvent::WindowActivate);
+    QApplication::sendEvent(Form7, &e);
+}
+
+void set_theta() { radio_item(form1->page1.radiogroup1, 0)->click(); }
+
+}  // namespace
+
+class PeakWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void click_adds_a_peak_in_theta_mode() {
+        World w;
+        w.start();
+        load_scene();
+        work_values.angle_max = 136;  // theta 5..68: 16 pixels per degree theta
+        set_theta();
+        set_peaks({{60, 50, 3}});
+        // Theta 20 on column 243: 2-theta 40, exactly on point 281, whose intensity it takes.
+        click(Qt::LeftButton, QPoint(243, 150));
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{40, 281 * 0.05f, 1}, {60, 50, 3}}));
+        QCOMPARE(grid_row(0), (QStringList{"Theta", "Dhkl", "Int.", "N"}));
+        // The grid's d uses the working wavelength: 1.54056 / (2 sin(40 / 114.5916)) = 2.2521.
+        QCOMPARE(grid_row(1), (QStringList{" 20.000", "   2.252", "  14.050", "1"}));
+        QCOMPARE(grid_row(2), (QStringList{" 30.000", "   1.541", "  50.000", "2"}));
+        QCOMPARE(Form7->ui.Panel4->text(), QString("Nb of selected peaks: 2"));
+        QCOMPARE(form1->ui.edit7->text(), QString(" 1.54056"));
+
+        // In 2-theta mode column 486 is 40.1875, between points 282 (40.125) and 283 (40.25):
+        // the point below, not the nearer one.
+        set_peaks({});
+        radio_item(form1->page1.radiogroup1, 1)->click();
+        work_values.angle_max = 73;
+        draw_pattern();
+        click(Qt::LeftButton, QPoint(486, 150));
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{40.1875, 282 * 0.05f, 1}}));
+        QCOMPARE(grid_row(0)[0], QString("2Theta"));
+    }
+
+    void no_second_peak_at_the_same_place_and_none_past_500() {
+        World w;
+        w.start();
+        load_scene();
+        click(Qt::LeftButton, QPoint(483, 150));
+        QCOMPARE(peaks.peak_count, 1);
+        // The same column again: nothing added and nothing redrawn.
+        const auto strokes = record([] { click(Qt::LeftButton, QPoint(483, 150)); });
+        QVERIFY(strokes.empty());
+        QCOMPARE(peaks.peak_count, 1);
+        // A full list: the message, still 500 peaks.
+        std::vector<Peak> full;
+        for (int i = 0; i < 500; ++i) full.push_back({11 + 0.1 * i, 5, 1});
+        set_peaks(full);
+        click(Qt::LeftButton, QPoint(490, 150));
+        QCOMPARE(w.svc.errors, QStringList{"Too many peaks (>500)"});
+        QCOMPARE(peaks.peak_count, 500);
+        QCOMPARE(VclGrid(Form7->ui.StringGrid2).row_count(), 503);
+    }
+
+    void right_click_deletes_the_marker_at_the_press_column() {
+        // Markers at 20, 30 and 40 degrees on columns 163, 323 and 483.
+        const struct {
+            const char* name;
+            int press, release;
+            std::vector<Peak> left;
+        } cases[] = {
+            {"3 pixels right of a marker", 326, 600, {{20, 10, 2}, {40, 30, 4}}},
+            {"3 pixels left", 320, 320, {{20, 10, 2}, {40, 30, 4}}},
+            {"4 pixels off, released on it", 327, 323, {{20, 10, 2}, {30, 20, 3}, {40, 30, 4}}},
+            {"the last marker", 485, 485, {{20, 10, 2}, {30, 20, 3}}},
+        };
+        for (const auto& c : cases) {
+            World w;
+            w.start();
+            load_scene();
+            set_peaks({{20, 10, 2}, {30, 20, 3}, {40, 30, 4}});
+            QTest::mousePress(picture(), Qt::RightButton, {}, QPoint(c.press, 100));
+            QTest::mouseRelease(picture(), Qt::RightButton, {}, QPoint(c.release, 100));
+            QVERIFY2(current_peaks() == c.left, c.name);
+            QVERIFY2(grid_row(static_cast<int>(c.left.size()) + 1)[0].isEmpty(), c.name);
+        }
+    }
+
+    void grid_sort_moves_angle_intensity_and_type_in_exchange_order() {
+        World w;
+        w.start();
+        load_scene();
+        // The exchange sort puts the second 20 before the first: 20 > 10 swaps entries 1 and 3.
+        set_peaks({{20, 7, 2}, {20, 9, 1}, {10, 5, 3}});
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{10, 5, 3}, {20, 9, 1}, {20, 7, 2}}));
+        QCOMPARE(grid_row(1), (QStringList{" 10.000", "   8.838", "   5.000", "1"}));
+        QCOMPARE(grid_row(3), (QStringList{" 20.000", "   4.436", "   7.000", "3"}));
+        QCOMPARE(VclGrid(Form7->ui.StringGrid2).row_count(), 20);
+        // The rows are painted in their peak's colour, the empty ones black.
+        const QImage shot = Form7->ui.StringGrid2->grab().toImage();
+        // Text pixels of a row: its colour, or a blend of it with the white ground.
+        auto tint = [&](int row) {
+            const QRect r = Form7->ui.StringGrid2->visualItemRect(Form7->ui.StringGrid2->item(row - 1, 0));
+            const QPoint at = Form7->ui.StringGrid2->viewport()->mapTo(Form7->ui.StringGrid2, r.topLeft());
+            QColor darkest = Qt::white;
+            for (int y = at.y(); y < at.y() + r.height(); ++y)
+                for (int x = at.x(); x < at.x() + r.width() - 1; ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    if (c.lightness() < darkest.lightness()) darkest = c;
+                }
+            return darkest;
+        };
+        auto reddish = [](QColor c) { return c.red() > 150 && c.green() < 100 && c.blue() < 100; };
+        auto bluish = [](QColor c) { return c.blue() > 150 && c.red() < 100 && c.green() < 100; };
+        auto greyish = [](QColor c) { return std::abs(c.red() - c.blue()) < 30 && c.lightness() < 100; };
+        QVERIFY(reddish(tint(1)));
+        QVERIFY(greyish(tint(2)));
+        QVERIFY(bluish(tint(3)));
+        QStringList cut = cut_grid_texts(Form7->ui.StringGrid2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        set_peaks({{179.999, 100, 1}, {0.5, 100, 1}});
+        cut = cut_grid_texts(Form7->ui.StringGrid2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        // No d where the sine is 0.
+        set_peaks({{0, 1, 1}});
+        QCOMPARE(grid_row(1)[1], QString());
+    }
+
+    void double_click_deletes_the_selected_row() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 10, 2}, {30, 20, 3}, {40, 30, 4}});
+        QTableWidget* grid = Form7->ui.StringGrid2;
+        // As the mouse does it: a press selects, the second press is the double click.
+        auto double_click = [](QWidget* area, QPoint at) {
+            QTest::mouseClick(area, Qt::LeftButton, {}, at);
+            QTest::mouseDClick(area, Qt::LeftButton, {}, at);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, at);
+        };
+        auto cell = [grid](int row) { return grid->visualItemRect(grid->item(row - 1, 1)).center(); };
+        double_click(grid->viewport(), cell(2));
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 10, 2}, {40, 30, 4}}));
+        QCOMPARE(Form7->grid_row, 2);
+        // Again: the peak that moved into row 2 goes.
+        double_click(grid->viewport(), cell(2));
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 10, 2}}));
+        // A row without a peak, and the header row: nothing.
+        double_click(grid->viewport(), cell(5));
+        QCOMPARE(peaks.peak_count, 1);
+        grid->setCurrentCell(0, 0);
+        double_click(grid->horizontalHeader()->viewport(), QPoint(10, 5));
+        QCOMPARE(peaks.peak_count, 1);
+    }
+
+    void read_out_uses_the_profile_wavelength() {
+        World w;
+        w.start();
+        load_scene();
+        QVERIFY(Form7->ui.Edit4->text().isEmpty());
+        // 1.5418 / (2 sin(40 / 114.592)) = 2.2540; the grid's 2.252 comes from 1.54056.
+        QTest::mouseMove(picture(), QPoint(483, 100));
+        QCOMPARE(Form7->ui.Edit4->text(), QString("2T=  40.00 d=  2.254"));
+        QVERIFY(picture()->has_cursor_line());
+        work_values.angle_max = 136;
+        set_theta();
+        QTest::mouseMove(picture(), QPoint(243, 100));  // theta 20: 1.5418 / (2 sin(20 / 57.2957))
+        QCOMPARE(Form7->ui.Edit4->text(), QString("T=  20.00 d=  2.254"));
+        // Off the picture nothing changes.
+        QTest::mouseMove(picture(), QPoint(1011, 100));
+        QCOMPARE(Form7->ui.Edit4->text(), QString("T=  20.00 d=  2.254"));
+    }
+
+    void nothing_to_read_before_a_profile_is_drawn() {
+        World w;
+        w.start();
+        show_window();
+        work_values.angle_min = 10;
+        work_values.angle_max = 73;
+        draw_pattern();  // no profile
+        QTest::mouseMove(picture(), QPoint(483, 100));
+        QVERIFY(Form7->ui.Edit4->text().isEmpty());
+        QVERIFY(!picture()->has_cursor_line());
+        click(Qt::LeftButton, QPoint(483, 100));
+        QCOMPARE(peaks.peak_count, 0);
+    }
+
+    void redraw_profile_derivative_and_markers() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 14, 0}, {30, 30, 1}, {35, 15, 2}, {40, 10, 3}, {50, 8, 4}, {60, 8, 5}});
+        std::vector<Stroke> all = record([] { draw_pattern(); });
+        const auto lines = of_kind(all, Stroke::polyline, Qt::black);
+        QCOMPARE(lines.size(), std::size_t(1));
+        // 1008 vertices from point 41 (10 degrees, intensity 2.05) to point 545 (73, 27.25).
+        QCOMPARE(lines[0].points.size(), std::size_t(1008));
+        QCOMPARE(lines[0].points.front(), QPoint(3, 196));
+        QCOMPARE(lines[0].points.back(), QPoint(1011, 146));
+        // Markers from the top row to the bottom one in their type's colour, numbered at row 5.
+        const int columns[] = {163, 323, 403, 483, 643, 803};
+        const QColor colours[] = {Qt::black, Qt::black, kBlue, kRed, kGreen, kPurple};
+        const QImage image = picture()->canvas.image();
+        for (int k = 0; k < 6; ++k) {
+            const Stroke marker{Stroke::line, colours[k], {QPoint(columns[k], 0), QPoint(columns[k], 219)}, {}};
+            QVERIFY(std::find(all.begin(), all.end(), marker) != all.end());
+            QCOMPARE(image.pixelColor(columns[k], 60), colours[k]);
+            const Stroke number{Stroke::label, Qt::black, {QPoint(columns[k], 5)}, QString::number(k + 1)};
+            QVERIFY(std::find(all.begin(), all.end(), number) != all.end());
+        }
+        QCOMPARE(Form7->ui.Panel1->text(), QString("quartz.raw: Quartz, 2 h scan"));
+        QVERIFY(of_kind(all, Stroke::polyline, kMagenta).empty());
+
+        // The second derivative while the search is open and asked for: a zero line 180 rows
+        // above the axis across the picture, and one vertex per column.
+        QTest::mouseClick(Form7->ui.BitBtn10, Qt::LeftButton);
+        Form7->ui.derivee->trigger();
+        all = record([] { draw_pattern(); });
+        QCOMPARE(of_kind(all, Stroke::line, kMagenta),
+                 (std::vector<Stroke>{{Stroke::line, kMagenta, {QPoint(0, 20), QPoint(1010, 20)}, {}}}));
+        const auto derivative = of_kind(all, Stroke::polyline, kMagenta);
+        QCOMPARE(derivative.size(), std::size_t(1));
+        QCOMPARE(derivative[0].points.size(), std::size_t(1008));
+        QCOMPARE(derivative[0].points.front().x(), 4);
+        QCOMPARE(derivative[0].points.back().x(), 1011);
+
+        // No profile point in the range: no line, and nothing read beyond the profile.
+        work_values.angle_min = 80;
+        work_values.angle_max = 90;
+        all = record([] { draw_pattern(); });
+        QVERIFY(of_kind(all, Stroke::polyline, Qt::black).empty());
+        QVERIFY(of_kind(all, Stroke::polyline, kMagenta).empty());
+    }
+
+    void a_deleted_profile_stays_deleted_under_the_mouse() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{30, 30, 1}});
+        // Point 201 (30 degrees, intensity 10.05) on column 323, row 200 - 20.
+        auto profile_shown = [] { return picture()->grab().toImage().pixelColor(323, 180) == QColor(Qt::black); };
+        QVERIFY(profile_shown());
+        // "Delete the observed diagram": the plot turns black and stays so.
+        QTest::mouseClick(Form7->ui.BitBtn5, Qt::LeftButton);
+        QCOMPARE(profile.profile_count, 0);
+        QCOMPARE(peaks.peak_count, 1);  // the peaks stay, the grid is emptied
+        QVERIFY(grid_row(1)[0].isEmpty());
+        QTest::mouseMove(picture(), QPoint(300, 100));
+        QTest::mouseMove(picture(), QPoint(403, 148));
+        const QImage dark = picture()->grab().toImage();
+        QCOMPARE(dark.pixelColor(500, 100), QColor(Qt::black));
+        QCOMPARE(dark.pixelColor(403, 148), QColor(Qt::black));
+        QVERIFY(Form7->ui.Edit4->text().isEmpty());
+
+        // Erase > Profile and Erase > All in the main window: a blank picture, kept blank.
+        for (QAction* erase : {form1->ui.Profile2, form1->ui.All1}) {
+            load_scene();
+            QVERIFY(profile_shown());
+            erase->trigger();
+            QTest::mouseMove(picture(), QPoint(300, 100));
+            QTest::mouseMove(picture(), QPoint(403, 148));
+            QVERIFY(!profile_shown());
+        }
+    }
+
+    void drag_zooms_beyond_four_pixels() {
+        const struct {
+            const char* name;
+            Qt::MouseButton button;
+            QPoint press, release;
+            double min, max, vzoom;
+            int scale_position, peaks_added;
+        } cases[] = {
+            {"4 pixels: a peak at the press column", Qt::LeftButton, {483, 40}, {487, 60}, 10, 73, 1, 10, 1},
+            {"5 pixels", Qt::LeftButton, {483, 40}, {488, 60}, 40, 40.3125, 1.25, 12, 0},  // 12.5 to even
+            {"right to left", Qt::LeftButton, {643, 40}, {483, 160}, 40, 50, 1.25, 12, 0},
+            // Upper edge one row above the axis: h = 2, a factor of 100 held at the arrows' 50.
+            {"flat rectangle", Qt::LeftButton, {483, 199}, {643, 215}, 40, 50, 50, 500, 0},
+            {"right button: no zoom", Qt::RightButton, {483, 40}, {643, 60}, 10, 73, 1, 10, 0},
+        };
+        for (const auto& c : cases) {
+            World w;
+            w.start();
+            load_scene();
+            drag(c.button, c.press, c.release);
+            QVERIFY2(work_values.angle_min == c.min, c.name);
+            QVERIFY2(work_values.angle_max == c.max, c.name);
+            QVERIFY2(Form7->frame.vfactor == c.vzoom, c.name);
+            QVERIFY2(Form7->ui.UpDown2->position() == c.scale_position, c.name);
+            QVERIFY2(peaks.peak_count == c.peaks_added, c.name);
+            QVERIFY2(!picture()->has_band(), c.name);
+            QVERIFY2(Form7->frame.xmin == c.min, c.name);  // redrawn
+        }
+        // In theta mode the rectangle's angles are doubled back to 2-theta.
+        World w;
+        w.start();
+        load_scene();
+        work_values.angle_max = 136;
+        set_theta();
+        drag(Qt::LeftButton, QPoint(243, 40), QPoint(403, 60));
+        QCOMPARE(work_values.angle_min, 40.0);
+        QCOMPARE(work_values.angle_max, 60.0);
+    }
+
+    void band_while_dragging_cursor_line_otherwise() {
+        World w;
+        w.start();
+        load_scene();
+        const QImage before = picture()->canvas.image();
+        QTest::mousePress(picture(), Qt::LeftButton, {}, QPoint(483, 40));
+        QTest::mouseMove(picture(), QPoint(486, 60));  // within 4 pixels: nothing
+        QVERIFY(!picture()->has_band() && !picture()->has_cursor_line());
+        QTest::mouseMove(picture(), QPoint(600, 120));
+        QVERIFY(picture()->has_band());
+        const QImage shown = picture()->grab().toImage();
+        QCOMPARE(shown.pixelColor(540, 40), QColor(Qt::black));  // the band's upper edge
+        QCOMPARE(picture()->canvas.image(), before);             // the picture under it is kept
+        activate();                                               // an activation ends the drag
+        QVERIFY(!Form7->dragging);
+        QTest::mouseMove(picture(), QPoint(600, 120));
+        QVERIFY(!picture()->has_band() && picture()->has_cursor_line());
+        // The dotted line runs from row 1 to row H - 2 and leaves the picture as it was.
+        const QImage dotted = picture()->grab().toImage();
+        int black = 0;
+        for (int y = 1; y <= 218; ++y) black += dotted.pixelColor(600, y) == QColor(Qt::black);
+        QVERIFY(black > 60 && black < 160);
+        QCOMPARE(picture()->canvas.image(), before);
+    }
+
+    void scale_and_shift_arrows_act_one_click_late_and_reset() {
+        World w;
+        w.start();
+        load_scene();
+        UpDown* scale = Form7->ui.UpDown2;
+        std::vector<double> factors;
+        for (int i = 0; i < 3; ++i) {
+            scale->up_button()->click();
+            factors.push_back(Form7->frame.vfactor);
+        }
+        QCOMPARE(factors, (std::vector<double>{1.0, 1.5, 2.0}));
+        QCOMPARE(Form7->frame.scale_y, 2.0 * 200 * 0.01);  // redrawn at the factor
+        scale->set_position(500);
+        scale->up_button()->click();
+        QCOMPARE(Form7->frame.vfactor, 2.0);
+
+        UpDown* shift = Form7->ui.UpDown1;
+        std::vector<double> mins;
+        for (QToolButton* b : {shift->up_button(), shift->up_button(), shift->down_button(), shift->down_button()}) {
+            b->click();
+            mins.push_back(work_values.angle_min);
+        }
+        QCOMPARE(mins, (std::vector<double>{10, 9, 8, 9}));
+        QCOMPARE(work_values.angle_max, 72.0);
+        QCOMPARE(Form7->frame.xmin, 9.0);
+        QCOMPARE(form1->ui.Edit30->text(), QString());  // a shift leaves "Current values" alone
+
+        QTest::mouseClick(Form7->ui.BitBtn4, Qt::LeftButton);
+        QCOMPARE(work_values.angle_min, 5.0);
+        QCOMPARE(work_values.angle_max, 90.0);
+        QCOMPARE(Form7->frame.vfactor, 1.0);
+        QCOMPARE(scale->position(), 10);
+        QCOMPARE(shift->position(), 180);  // the shift arrows keep theirs
+        QCOMPARE(Form7->shift_last, 179);
+        QCOMPARE(Form7->frame.xmax, 90.0);
+    }
+
+    void peak_kill_keeps_the_ticked_types() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 10, 1}, {30, 20, 2}, {40, 30, 3}, {50, 40, 1}});
+        // Not while no classification allows it.
+        QTest::mouseClick(Form7->ui.BitBtn9, Qt::LeftButton);
+        QVERIFY(Form7->ui.Panel12->isHidden());
+        peak_search_state.satellite_state = 1;
+        Form7->ui.Panel2->show();
+        Form7->ui.PeakKill1->trigger();
+        QVERIFY(!Form7->ui.Panel12->isHidden());
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        Form7->ui.CheckBox1->setChecked(true);
+        QTest::mouseClick(Form7->ui.BitBtn7, Qt::LeftButton);
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 10, 1}, {50, 40, 1}}));
+        QVERIFY(Form7->ui.Panel12->isHidden());
+        QCOMPARE(grid_row(2)[0], QString(" 50.000"));
+        QVERIFY(grid_row(3)[0].isEmpty());
+        QVERIFY(Form7->ui.CheckBox1->isChecked());  // kept for the next time
+        // With nothing ticked every peak goes; on an empty list OK does nothing.
+        Form7->ui.CheckBox1->setChecked(false);
+        Form7->kill_alpha2();
+        QTest::mouseClick(Form7->ui.BitBtn7, Qt::LeftButton);
+        QCOMPARE(peaks.peak_count, 0);
+        Form7->ui.Panel12->show();
+        QTest::mouseClick(Form7->ui.BitBtn7, Qt::LeftButton);
+        QVERIFY(!Form7->ui.Panel12->isHidden());
+    }
+
+    void activation_hides_the_diagram_and_lists_the_peaks() {
+        World w;
+        w.start();
+        load_scene();
+        peaks.peak_file_name = "/data/quartz.dif";
+        peaks.peak_count = 2;
+        peaks.peak_angle[1] = 30;
+        peaks.peak_angle[2] = 20;
+        peak_type[1] = 4;
+        Form7->frame.vfactor = 3;
+        Form7->ui.UpDown2->set_position(30);
+        form6->show();
+        activate();
+        QVERIFY(!form6->isVisible());
+        QVERIFY(peaks.peak_file_name.empty());
+        QCOMPARE(Form7->frame.vfactor, 1.0);
+        QCOMPARE(Form7->ui.UpDown2->position(), 30);
+        QCOMPARE(grid_row(1)[0], QString(" 20.000"));
+        QCOMPARE(peak_type[2], 4);
+        QCOMPARE(Form7->ui.Panel1->text(), QString("quartz.raw: Quartz, 2 h scan"));  // redrawn
+        // Without peaks the grids are emptied; without a range nothing is drawn, and the
+        // caption keeps its two blanks.
+        peaks.peak_count = 0;
+        work_values.angle_max = 0;
+        activate();
+        QVERIFY(grid_row(1)[0].isEmpty());
+        QVERIFY(Form7->ui.Panel4->isHidden());
+        QCOMPARE(Form7->ui.Panel1->text(), QString("quartz.raw:  Quartz, 2 h scan"));
+    }
+
+    void search_panel_finds_and_classifies_peaks() {
+        World w;
+        w.start();
+        load_scene();
+        // Three Gaussian peaks of a copper pattern on a flat background.
+        for (int i = 1; i <= 600; ++i) {
+            const double a = profile.profile_angle[i];
+            double y = 5;
+            for (const double c : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - c) / 0.15, 2));
+            profile.profile_intensity[i] = static_cast<float>(y);
+        }
+        profile.profile_anode = "Cu";
+        profile.profile_lambda = 1.5418;
+        set_peaks({{44, 1, 3}});
+        Form7->ui.PeakSearch1->trigger();
+        QVERIFY(!Form7->ui.Panel2->isHidden());
+        QVERIFY(Form7->ui.PeakSearch1->isChecked());
+        QVERIFY(peak_search_state.search_mode);
+        QCOMPARE(Form7->ui.Edit5->text(), QString(" 1.39222"));
+        QCOMPARE(Form7->ui.Edit9->text(), QString(" 0.5"));
+        QCOMPARE(peaks.peak_count, 1);  // the list is replaced only by the search
+        QVERIFY(grid_row(1)[0].isEmpty());
+
+        Form7->ui.TrackBar1->setValue(35);
+        QCOMPARE(Form7->ui.Edit1->text(), QString("3.5"));
+        Form7->ui.TrackBar2->setValue(5);
+        QCOMPARE(Form7->ui.Edit2->text(), QString("0.05"));
+        Form7->ui.TrackBar3->setValue(12);
+        QCOMPARE(Form7->ui.Edit3->text(), QString("1.20"));
+        QTest::mouseClick(Form7->ui.BitBtn1, Qt::LeftButton);
+        QCOMPARE(peaks.peak_count, 3);
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(std::abs(peaks.peak_angle[i] - (5 + 15 * i)) < 0.07);
+            QCOMPARE(peak_type[i], 1);
+        }
+        QCOMPARE(peak_search_state.satellite_state, 1);
+        QCOMPARE(Form7->ui.Panel4->text(), QString("Nb of selected peaks: 3"));
+        QVERIFY(!Form7->ui.Panel11->isHidden());
+
+        // Without a known anode the found peaks are K-alpha lines and Peak Kill stays shut.
+        profile.profile_anode = "?";
+        QTest::mouseClick(Form7->ui.BitBtn1, Qt::LeftButton);
+        QCOMPARE(peak_search_state.satellite_state, 0);
+        Form7->kill_alpha2();
+        QVERIFY(Form7->ui.Panel12->isHidden());
+
+        QTest::mouseClick(Form7->ui.BitBtn6, Qt::LeftButton);
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        QVERIFY(!Form7->ui.PeakSearch1->isChecked());
+        QVERIFY(!peak_search_state.search_mode);
+        QCOMPARE(peaks.peak_count, 3);
+
+        // Without a profile the item opens nothing and keeps no check mark.
+        profile.profile_count = 0;
+        Form7->ui.PeakSearch1->trigger();
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        QVERIFY(!Form7->ui.PeakSearch1->isChecked());
+    }
+
+    void menus_and_close() {
+        World w;
+        w.start();
+        load_scene();
+        QStringList waiting;
+        for (QAction* a : Form7->findChildren<QAction*>())
+            if (!a->isEnabled()) waiting << a->objectName();
+        waiting.sort();
+        QCOMPARE(waiting, (QStringList{"BruckerFormatdif1", "BruckerFormatraw1", "PhilipsFormatdi1", "Philipsformatrd3"}));
+        QVERIFY(!Form7->ui.BitBtn12->isEnabled());
+        QTest::mouseClick(Form7->ui.BitBtn3, Qt::LeftButton);
+        QVERIFY(Form7->PopupMenu2->isVisible());
+        Form7->PopupMenu2->hide();
+
+        Form7->ui.Help1->trigger();
+        QCOMPARE(w.svc.helps.size(), std::size_t(1));
+        QCOMPARE(w.svc.helps[0].context, 4);
+        QCOMPARE(w.svc.helps[0].file, QString::fromStdString(work_values.start_dir) + "/torvan2.html");
+
+        // "Erase the selected reflections".
+        set_peaks({{30, 30, 1}});
+        QTest::mouseClick(Form7->ui.BitBtn2, Qt::LeftButton);
+        QCOMPARE(peaks.peak_count, 0);
+        QVERIFY(grid_row(1)[0].isEmpty());
+
+        form6->hide();
+        Form7->ui.PeakSearch1->trigger();
+        Form7->ui.Quitter1->trigger();
+        QVERIFY(!Form7->isVisible());
+        QVERIFY(form6->isVisible());
+        QVERIFY(Form7->ui.Panel2->isHidden());
+    }
+
+    void the_clipboard_is_never_the_picture_store() {
+        World w;
+        w.start();
+        QApplication::clipboard()->setText("the user's text");
+        load_scene();
+        drag(Qt::LeftButton, QPoint(483, 40), QPoint(643, 60));
+        click(Qt::LeftButton, QPoint(500, 100));
+        QTest::mouseClick(form1->findChild<QAbstractButton*>("Color95Button2"), Qt::LeftButton);
+        QCOMPARE(QApplication::clipboard()->text(), QString("the user's text"));
+    }
+
+    void screenshot_and_captions() {
+        World w;
+        w.start();
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        // The picture fills what the panels leave, 1010 pixels wide.
+        QCOMPARE(picture()->width(), 1010);
+        QCOMPARE(picture()->y(), Form7->ui.panel6->height());
+        QCOMPARE(picture()->geometry().bottom() + 2, Form7->ui.Panel1->y());
+        QCOMPARE(Form7->ui.Panel1->geometry().bottom(), Form7->centralWidget()->height() - 1);
+        QCOMPARE(Form7->ui.Panel2->pos(), QPoint(365, 0));
+        QCOMPARE(Form7->ui.Panel12->pos(), QPoint(424, 40));
+        work_values.angle_min = 10;
+        work_values.angle_max = 73;
+        work_values.work_lambda = 1.54056;
+        profile.profile_count = 600;
+        for (int i = 1; i <= 600; ++i) {
+            const double a = 5 + 0.125 * (i - 1);
+            profile.profile_angle[i] = static_cast<float>(a);
+            double y = 5;
+            for (const double c : {20.0, 35.0, 35.1, 50.0}) y += 60 * std::exp(-std::pow((a - c) / 0.15, 2));
+            profile.profile_intensity[i] = static_cast<float>(y);
+        }
+        profile.profile_file_name = "/data/quartz.raw";
+        profile.profile_anode = "Cu";
+        profile.profile_lambda = 1.5418;
+        show_current_values();
+        show_profile_info();
+        Form7->peak_search();
+        Form7->ui.derivee->setChecked(true);
+        Form7->go_peaksearch();
+        QTest::mouseMove(picture(), QPoint(483, 100));
+#ifdef TORVAN_BINARY_DIR
+        Form7->grab().save(TORVAN_BINARY_DIR "/ui-peak-window.png");
+#endif
+        Form7->ui.Panel12->show();
+        QStringList cut = cut_captions(Form7);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+        cut = cut_grid_texts(Form7->ui.StringGrid2);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    }
+};
+
+TORVAN_UI_TEST(PeakWindowTest);
+
+}  // namespace torvan::uitest
+
+#include "test_peak_window.moc"
