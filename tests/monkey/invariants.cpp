@@ -1,10 +1,14 @@
 // The rules every step must leave the working data in, whatever the user did.
 //
-// Two things the program keeps on purpose are not faults here: the current range typed into
+// Some things the program keeps on purpose are not faults here: the current range typed into
 // the "Current values" boxes may be reversed (it is the user's, and "Calc." says "Theta range
-// error" when the generation range is not ordered), and pairs may outlive an erased list of
-// calculated reflections (the cell page's "Erase" and the wavelength box keep the pairs).
-// Marks may stay on a row that has gone: they are indexes into fixed lists, -1 for none.
+// error" when the generation range is not ordered); a pair is a record of its own (measured
+// angle, indices, calculated angle) that outlives the peaks and reflections it was made of
+// (page 1's "Erase", typed peaks, the cell page's "Erase" and the wavelength box keep the
+// pairs), so only a pair made or changed by the step must point at an existing peak and
+// reflection; marks may stay on a row that has gone: they are indexes into fixed lists, -1
+// for none.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -142,17 +146,8 @@ std::vector<Failure> check_working_data() {
         c.ordered("calc_2theta increasing", calc_refl.calc_2theta[i - 1], calc_refl.calc_2theta[i]);
         c.ordered("calc_d decreasing", calc_refl.calc_d[i], calc_refl.calc_d[i - 1]);
     }
-    for (int i = 1; i <= selection.sel_count; ++i) {
-        if (i > 1) c.ordered("sel_obs_2theta increasing", selection.sel_obs_2theta[i - 1], selection.sel_obs_2theta[i]);
-        if (!is_peak_angle(selection.sel_obs_2theta[i]))
-            c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
-                                                std::to_string(selection.sel_obs_2theta[i]) + ", " +
-                                                std::to_string(peaks.peak_count) + " peaks");
-        if (calc_refl.calc_count > 0 && !is_calc_angle(selection.sel_calc_2theta[i]))
-            c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
-                                                      std::to_string(selection.sel_calc_2theta[i]) + ", " +
-                                                      std::to_string(calc_refl.calc_count) + " reflections");
-    }
+    for (int i = 2; i <= selection.sel_count; ++i)
+        c.ordered("sel_obs_2theta increasing", selection.sel_obs_2theta[i - 1], selection.sel_obs_2theta[i]);
     for (int i = 1; i <= peaks.peak_count; ++i)
         if (peak_type[i] < 0 || peak_type[i] > 5) {
             c.fail("peak_type outside 0..5", "peak " + std::to_string(i) + " of type " + std::to_string(peak_type[i]));
@@ -161,6 +156,28 @@ std::vector<Failure> check_working_data() {
     c.mark("marked_peak", marks.marked_peak, kMaxPeaks);
     c.mark("marked_calc", marks.marked_calc, kMaxCalcList);
     c.mark("marked_sel", marks.marked_sel, kMaxSelected);
+    return c.found;
+}
+
+std::vector<Failure> check_new_pairs(const TSelection& before) {
+    Checks c;
+    auto same = [](const TSelection& a, int i, const TSelection& b, int j) {
+        return a.sel_obs_2theta[i] == b.sel_obs_2theta[j] && a.sel_calc_2theta[i] == b.sel_calc_2theta[j] &&
+               a.sel_h[i] == b.sel_h[j] && a.sel_k[i] == b.sel_k[j] && a.sel_l[i] == b.sel_l[j];
+    };
+    for (int i = 1; i <= std::clamp(selection.sel_count, 0, kMaxSelected); ++i) {
+        bool kept = false;
+        for (int j = 1; j <= std::clamp(before.sel_count, 0, kMaxSelected) && !kept; ++j) kept = same(selection, i, before, j);
+        if (kept) continue;
+        if (!is_peak_angle(selection.sel_obs_2theta[i]))
+            c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
+                                                std::to_string(selection.sel_obs_2theta[i]) + ", " +
+                                                std::to_string(peaks.peak_count) + " peaks");
+        if (!is_calc_angle(selection.sel_calc_2theta[i]))
+            c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
+                                                      std::to_string(selection.sel_calc_2theta[i]) + ", " +
+                                                      std::to_string(calc_refl.calc_count) + " reflections");
+    }
     return c.found;
 }
 

@@ -75,7 +75,8 @@ private slots:
         QTest::addColumn<QString>("signature");
         const char* rows[] = {"non-finite cell",      "count peak_count",           "order full_angle",
                               "pair without its peak", "pair without its reflection", "profile_intensity outside 0..100",
-                              "mark marked_calc",     "order calc_2theta increasing",     "non-finite profile_angle"};
+                              "mark marked_calc",     "order calc_2theta increasing",     "non-finite profile_angle",
+                              "peak_type outside 0..5"};
         for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) QTest::newRow(rows[i]) << i << rows[i];
     }
     void the_checks_catch_planted_faults() {
@@ -107,20 +108,38 @@ private slots:
         work_values.full_angle_max = 40;
         marks.marked_calc = -1;
         QVERIFY(check_working_data().empty());
+        const TSelection before = selection;
         switch (fault) {
         case 0: crystal.cell.b = std::numeric_limits<double>::quiet_NaN(); break;
         case 1: peaks.peak_count = kMaxPeaks + 1; break;
         case 2: work_values.full_angle_max = 5; break;
-        case 3: peaks.peak_angle[2] = 30.0001; break;
-        case 4: calc_refl.calc_2theta[2] = 29.95f; break;
+        case 3: selection.sel_obs_2theta[1] = 30.0001f; break;  // a pair made of no peak
+        case 4: selection.sel_calc_2theta[1] = 29.95f; break;   // nor of a reflection
         case 5: profile.profile_intensity[3] = 100.5f; break;
         case 6: marks.marked_calc = -2; break;
         case 7: calc_refl.calc_2theta[1] = 35.0f; break;
         case 8: profile.profile_angle[kMaxProfilePoints] = std::numeric_limits<float>::infinity(); break;
+        case 9: peak_type[2] = 6; break;
         }
-        const auto found = check_working_data();
+        auto found = check_working_data();
+        if (found.empty()) found = check_new_pairs(before);
         QVERIFY(!found.empty());
         QCOMPARE(QString::fromStdString(found.front().signature), signature);
+        reset_working_data();
+    }
+
+    // The program keeps pairs when their peaks or reflections go (page 1's Erase, the cell
+    // page's Erase): only a pair made or changed by a step must point at them.
+    void a_kept_pair_may_outlive_its_peak_and_reflection() {
+        reset_working_data();
+        selection.sel_count = 1;
+        selection.sel_obs_2theta[1] = 30.0f;
+        selection.sel_calc_2theta[1] = 29.9f;
+        const TSelection before = selection;
+        QVERIFY(check_working_data().empty());
+        QVERIFY(check_new_pairs(before).empty());
+        selection.sel_h[1] = 1;  // the same pair with other indices is a changed one
+        QCOMPARE(check_new_pairs(before).size(), std::size_t(2));
         reset_working_data();
     }
 };

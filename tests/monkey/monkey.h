@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "working_data.h"
+
 namespace torvan::monkey {
 
 // A small generator whose draws are the same on every platform and library.
@@ -53,8 +55,11 @@ struct Failure {
     std::string detail;
 };
 
-// The checks of the working data after a step: "signature: detail" per broken rule.
+// The checks of the working data after a step, one failure per broken rule.
 std::vector<Failure> check_working_data();
+// The pairs the step made or changed (those not in `before`) against the peaks and the
+// calculated reflections.
+std::vector<Failure> check_new_pairs(const TSelection& before);
 
 // Makes the file a spec names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& spec, const std::filesystem::path& dir);

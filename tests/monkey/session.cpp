@@ -654,6 +654,7 @@ struct Session::Impl {
     std::vector<Row> rows;
     std::vector<Failure> during;  // found while a step ran
     QTimer watchdog;
+    TSelection pairs_before;      // as the last check left them
 };
 
 Session::Session() : d_(new Impl) {
@@ -762,6 +763,8 @@ std::optional<Failure> Session::check() {
         if (auto sig = fault_in_error_box(e)) return Failure{*sig, e.toStdString()};
     d_->svc.errors.clear();
     auto broken = check_working_data();
+    if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
+    d_->pairs_before = selection;
     if (!broken.empty()) return broken.front();
     return std::nullopt;
 }
