@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSlider>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -151,7 +152,9 @@ const std::map<std::string, std::vector<const char*>, std::less<>> kSoundTexts =
     {"Edit31", {"80", "90", "60", "150", "179"}},
     {"Edit26", {"0.1", "0.05", "0.3", "1", "0.01"}},
     {"Edit29", {"0", "0.01", "-0.02"}},
-    {"hkl", {"1 0 0", "1 1 0", "1 1 1", "2 0 0", "2 1 1", "-1 1 0", "0 0 0"}},
+    {"StringGrid3", {"1 0 0", "1 1 0", "1 1 1", "2 0 0", "2 1 1", "-1 1 0", "0 0 0"}},  // indices of a pair
+    {"StringGrid2", {"21.36", "30.39", "37.44", "43.51", "49.0", "100", "10.5"}},         // peaks, intensities
+    {"Edit57", {"1.5406", "1.5418", "0.7107"}},
 };
 
 const std::vector<std::string>& odd_texts() {
@@ -252,6 +255,7 @@ const std::map<std::string, int, std::less<>> kFavoured = {
     {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 2},
     {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 6},
     {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
+    {"Tform1:Color95Button2", 3},
     {"Exit1", 0},                 {"Quitter1", 0}};
 
 std::string favour_key(const QAction* a) { return a->objectName().toStdString(); }
@@ -386,7 +390,7 @@ std::vector<Row> make_rows() {
                         const auto [t, it] = r.pick(editable_cells());
                         return Step{"cell",
                                     {path_of(t), std::to_string(it->row()), std::to_string(it->column()),
-                                     draw_text(r, "hkl"), r.chance(80) ? "enter" : "escape"},
+                                     draw_text(r, t->objectName().toStdString()), r.chance(80) ? "enter" : "escape"},
                                     {},
                                     {}};
                     },
@@ -464,12 +468,30 @@ std::vector<Row> make_rows() {
                     }});
 
     // Characters typed at whatever has the focus: a grid starts editing, a list jumps.
-    rows.push_back({"keys", 3, no_popup, [](Rng& r) { return Step{"keys", {draw_text(r, "hkl")}, {}, {}}; },
+    rows.push_back({"keys", 3, no_popup, [](Rng& r) { return Step{"keys", {draw_text(r, "StringGrid3")}, {}, {}}; },
                     [](Step& s) {
                         if (!no_popup()) return false;
                         QWidget* target = QApplication::focusWidget();
                         if (!target) return false;
                         type_text(target, arg(s, 0));
+                        return true;
+                    }});
+
+    rows.push_back({"slider", 4, [] { return no_popup() && !reachable_controls<QSlider>().empty(); },
+                    [](Rng& r) {
+                        static const std::vector<std::string> keys = {"home", "end", "pageup", "pagedown", "left", "right"};
+                        return Step{"slider", {path_of(r.pick(reachable_controls<QSlider>())), r.pick(keys)}, {}, {}};
+                    },
+                    [](Step& s) {
+                        static const std::map<std::string, Qt::Key, std::less<>> keys = {
+                            {"home", Qt::Key_Home}, {"end", Qt::Key_End},   {"pageup", Qt::Key_PageUp},
+                            {"pagedown", Qt::Key_PageDown}, {"left", Qt::Key_Left}, {"right", Qt::Key_Right}};
+                        auto* slider = reachable_at<QSlider>(arg(s, 0));
+                        const auto key = keys.find(arg(s, 1));
+                        if (!slider || !no_popup() || key == keys.end()) return false;
+                        touch(slider);
+                        if (!reachable(slider)) return true;
+                        QTest::keyClick(slider, key->second);
                         return true;
                     }});
 
