@@ -195,9 +195,13 @@ void TForm7::bind_events() {
     menu(ui.Help1, &TForm7::aide_en_ligne);
     menu(ui.Return1, &TForm7::retour);
     menu(ui.Quitter1, &TForm7::retour);
-    // Opening profiles comes with the loaders, saving with the writers: shown, not yet chosen.
-    for (QAction* item : {ui.DiffractATfileraw1, ui.Rietveldfiledat1, ui.CPIfilecpi1, ui.PhilipsFormatrd1,
-                          ui.BruckerFormatdif1, ui.PhilipsFormatdi1, ui.BruckerFormatraw1, ui.Philipsformatrd3})
+    menu(ui.BruckerFormatdif1, &TForm7::sauve_brucker_dif);
+    menu(ui.PhilipsFormatdi1, &TForm7::sauve_column_dif);
+    menu(ui.BruckerFormatraw1, &TForm7::sauve_bruker_raw);
+    menu(ui.Philipsformatrd3, &TForm7::sauve_cpi_raw);
+    connect(ui.WINFITFormatdat1, &QMenu::aboutToShow, this, [this] { guarded([this] { WINFITFormatdat1Click(); }); });
+    // Opening profiles comes with the loaders: shown, not yet chosen.
+    for (QAction* item : {ui.DiffractATfileraw1, ui.Rietveldfiledat1, ui.CPIfilecpi1, ui.PhilipsFormatrd1})
         disable(item);
     for (QAction* item : PopupMenu2->actions()) disable(item);
 }

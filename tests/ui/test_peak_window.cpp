@@ -613,9 +613,8 @@ private slots:
         for (QAction* a : Form7->findChildren<QAction*>())
             if (!a->isEnabled()) waiting << a->objectName();
         waiting.sort();
-        QCOMPARE(waiting, (QStringList{"BruckerFormatdif1", "BruckerFormatraw1", "CPIfilecpi1", "DiffracATFileRAW1",
-                                       "DiffractATfileraw1", "MenuItem1", "MenuItem2", "PhilipsFormatdi1",
-                                       "PhilipsFormatrd1", "PhilipsFormatrd2", "Philipsformatrd3", "Rietveldfiledat1"}));
+        QCOMPARE(waiting, (QStringList{"CPIfilecpi1", "DiffracATFileRAW1", "DiffractATfileraw1", "MenuItem1",
+                                       "MenuItem2", "PhilipsFormatrd1", "PhilipsFormatrd2", "Rietveldfiledat1"}));
         QVERIFY(!Form7->ui.BitBtn12->isEnabled());
         QTest::mouseClick(Form7->ui.BitBtn3, Qt::LeftButton);
         QVERIFY(Form7->PopupMenu2->isVisible());
