@@ -507,11 +507,15 @@ void TForm7::efface_mesures() {
 }
 
 // The plot area turns black, and stays so until the next redraw: the picture shown is the
-// only copy there is.
+// only copy there is. The peaks stay, and so do their lists: an emptied grid would hand an
+// empty list back at the next selection in it.
 void TForm7::efface_fichier() {
     profile.profile_count = 0;
     profile.profile_file_name.clear();
-    clear_grid();
+    if (peaks.peak_count > 0)
+        fill_grid();
+    else
+        clear_grid();
     PlotPicture* picture = ui.Image1;
     picture->clear_cursor_line();
     end_drag();

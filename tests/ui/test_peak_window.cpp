@@ -365,8 +365,8 @@ private slots:
         // "Delete the observed diagram": the plot turns black and stays so.
         QTest::mouseClick(Form7->ui.BitBtn5, Qt::LeftButton);
         QCOMPARE(profile.profile_count, 0);
-        QCOMPARE(peaks.peak_count, 1);  // the peaks stay, the grid is emptied
-        QVERIFY(grid_row(1)[0].isEmpty());
+        QCOMPARE(peaks.peak_count, 1);  // the peaks stay, and so does their grid
+        QCOMPARE(grid_row(1)[0], QString(" 30.000"));
         QTest::mouseMove(picture(), QPoint(300, 100));
         QTest::mouseMove(picture(), QPoint(403, 148));
         const QImage dark = picture()->grab().toImage();
