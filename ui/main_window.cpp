@@ -180,7 +180,7 @@ void Tform1::bind_events() {
 
     // Current values.
     on_user_focus_enter(ui.edit7, [this] { entree_lambda(); });
-    bind_click("BitBtn12", nullptr);  // "Change": relit_theta_range
+    bind_click("BitBtn12", &Tform1::relit_theta_range);
 
     // Main menu.
     bind_menu(ui.SiemensFormatdif1, nullptr);   // Charger_mesures_brucker

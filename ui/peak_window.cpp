@@ -180,7 +180,7 @@ void TForm7::bind_events() {
     click(ui.BitBtn10, &TForm7::peak_search);
     click(ui.BitBtn1, &TForm7::go_peaksearch);
     click(ui.BitBtn6, &TForm7::fin_de_search);
-    ui.BitBtn12->setEnabled(false);  // re-Draw comes with the crop of profile and peaks
+    click(ui.BitBtn12, &TForm7::change_data_diag);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, [this] { guarded([this] { lit_threshold(); }); });
     connect(ui.TrackBar2, &QSlider::valueChanged, this, [this] { guarded([this] { lit_width_mini(); }); });
     connect(ui.TrackBar3, &QSlider::valueChanged, this, [this] { guarded([this] { lit_width_maxi(); }); });

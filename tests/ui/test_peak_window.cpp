@@ -615,7 +615,6 @@ private slots:
         waiting.sort();
         QCOMPARE(waiting, (QStringList{"CPIfilecpi1", "DiffracATFileRAW1", "DiffractATfileraw1", "MenuItem1",
                                        "MenuItem2", "PhilipsFormatrd1", "PhilipsFormatrd2", "Rietveldfiledat1"}));
-        QVERIFY(!Form7->ui.BitBtn12->isEnabled());
         QTest::mouseClick(Form7->ui.BitBtn3, Qt::LeftButton);
         QVERIFY(Form7->PopupMenu2->isVisible());
         Form7->PopupMenu2->hide();
