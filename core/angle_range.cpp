@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,33 +25,15 @@ Reader reader_for(FileKind kind, const std::string& file_name) {
     return nullptr;
 }
 
-struct RadiationRecord {
-    ShortText<2> anode;
-    double lambda, lambda1, lambda2, ratio;
-};
-
-RadiationRecord profile_radiation() {
-    const TProfile& p = profile;
-    return {p.profile_anode, p.profile_lambda, p.profile_lambda1, p.profile_lambda2, p.profile_ratio};
+// The five fields of a radiation record (anode, mean, K-alpha1, K-alpha2, ratio): assigning a
+// copy of them puts a saved record back.
+auto radiation_of(TProfile& p) {
+    return std::tie(p.profile_anode, p.profile_lambda, p.profile_lambda1, p.profile_lambda2, p.profile_ratio);
 }
-void set_profile_radiation(const RadiationRecord& r) {
-    profile.profile_anode = r.anode;
-    profile.profile_lambda = r.lambda;
-    profile.profile_lambda1 = r.lambda1;
-    profile.profile_lambda2 = r.lambda2;
-    profile.profile_ratio = r.ratio;
+auto radiation_of(TPeakList& p) {
+    return std::tie(p.peak_anode, p.peak_lambda, p.peak_lambda1, p.peak_lambda2, p.peak_ratio);
 }
-RadiationRecord peak_radiation() {
-    const TPeakList& p = peaks;
-    return {p.peak_anode, p.peak_lambda, p.peak_lambda1, p.peak_lambda2, p.peak_ratio};
-}
-void set_peak_radiation(const RadiationRecord& r) {
-    peaks.peak_anode = r.anode;
-    peaks.peak_lambda = r.lambda;
-    peaks.peak_lambda1 = r.lambda1;
-    peaks.peak_lambda2 = r.lambda2;
-    peaks.peak_ratio = r.ratio;
-}
+using RadiationRecord = std::tuple<ShortText<2>, double, double, double, double>;
 
 void check_count(int n, int capacity, const char* what) {
     if (n < 0 || n > capacity) throw RangeError(std::string("Range check error: ") + what + " " + std::to_string(n));
@@ -165,10 +148,10 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
         profile.profile_angle_max = range.max;
     }
     if (profile.profile_count > 0) {
-        const RadiationRecord confirmed = profile_radiation();
+        const RadiationRecord confirmed = radiation_of(profile);
         if (const ProfileReader read = profile_reader_for(profile.profile_file_name))
             commit_profile_file(read_file(profile.profile_file_name, read));
-        set_profile_radiation(confirmed);
+        radiation_of(profile) = confirmed;
         if (crop_profile() == 0) return range_msg::kNoProfilePoint;
         if (profile.profile_count > range.max_profile_points)
             return "More than " + std::to_string(range.max_profile_points) +
@@ -176,10 +159,10 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
     }
     if (peaks.peak_count > 0) {
         const bool from_file = peaks_are_file();
-        const RadiationRecord confirmed = peak_radiation();
+        const RadiationRecord confirmed = radiation_of(peaks);
         if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name) : nullptr)
             if (commit_peak_file(read_file(peaks.peak_file_name, read))) mark_peaks_unclassified();
-        set_peak_radiation(confirmed);
+        radiation_of(peaks) = confirmed;
         if (crop_peaks() == 0) return range_msg::kNoPeak;
         if (from_file) mark_peaks_as_file();
     }
