@@ -33,7 +33,7 @@ auto radiation_of(TProfile& p) {
 auto radiation_of(TPeakList& p) {
     return std::tie(p.peak_anode, p.peak_lambda, p.peak_lambda1, p.peak_lambda2, p.peak_ratio);
 }
-using RadiationRecord = std::tuple<ShortText<2>, double, double, double, double>;
+using RadiationFields = std::tuple<ShortText<2>, double, double, double, double>;
 
 void check_count(int n, int capacity, const char* what) {
     if (n < 0 || n > capacity) throw RangeError(std::string("Range check error: ") + what + " " + std::to_string(n));
@@ -148,7 +148,7 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
         profile.profile_angle_max = range.max;
     }
     if (profile.profile_count > 0) {
-        const RadiationRecord confirmed = radiation_of(profile);
+        const RadiationFields confirmed = radiation_of(profile);
         if (const ProfileReader read = profile_reader_for(profile.profile_file_name))
             commit_profile_file(read_file(profile.profile_file_name, read));
         radiation_of(profile) = confirmed;
@@ -159,7 +159,7 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
     }
     if (peaks.peak_count > 0) {
         const bool from_file = peaks_are_file();
-        const RadiationRecord confirmed = radiation_of(peaks);
+        const RadiationFields confirmed = radiation_of(peaks);
         if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name) : nullptr)
             if (commit_peak_file(read_file(peaks.peak_file_name, read))) mark_peaks_unclassified();
         radiation_of(peaks) = confirmed;

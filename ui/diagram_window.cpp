@@ -88,16 +88,18 @@ void Tform6::build_definition() {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
-    const char* items[][2] = {{"DiffracATFileRAW1", "&BrukerFormat (*.raw)"},
-                              {"RietveldFileDAT1", "&Rietveld Format (*.dat)"},
-                              {"CPIFileCPI1", "&CPI Format (*.cpi)"},
-                              {"PhilipsFormatrd1", "&Philips Format (*.rd)"}};
-    for (const auto& [name, caption] : items) {
-        QAction* a = PopupMenu2->addAction(caption);
-        a->setObjectName(name);
-        // Opening a profile comes with the loaders: shown, but it cannot be chosen yet.
-        a->setEnabled(false);
-        a->setStatusTip("Not available yet");
+    const struct {
+        const char* name;
+        const char* caption;
+        void (Tform6::*handler)();
+    } items[] = {{"DiffracATFileRAW1", "&BrukerFormat (*.raw)", &Tform6::lit_fichier_brucker},
+                 {"RietveldFileDAT1", "&Rietveld Format (*.dat)", &Tform6::lit_fichier_rietfeld},
+                 {"CPIFileCPI1", "&CPI Format (*.cpi)", &Tform6::lit_fichier_cpi},
+                 {"PhilipsFormatrd1", "&Philips Format (*.rd)", &Tform6::lit_fichier_philips}};
+    for (const auto& item : items) {
+        QAction* a = PopupMenu2->addAction(item.caption);
+        a->setObjectName(item.name);
+        connect(a, &QAction::triggered, this, [this, h = item.handler] { guarded([this, h] { (this->*h)(); }); });
     }
 }
 

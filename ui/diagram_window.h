@@ -46,6 +46,11 @@ public:
     void change_theta_2theta();
     void efface_diagramme_raw();
     void charge_spectre();
+    // Its profile menu: open_profile with kind 1 to 4.
+    void lit_fichier_brucker();
+    void lit_fichier_rietfeld();
+    void lit_fichier_cpi();
+    void lit_fichier_philips();
     void dessine_spectre();
     // "Reset the selected reflections": every pair is forgotten.
     void raze_selection();

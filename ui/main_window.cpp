@@ -148,12 +148,12 @@ void Tform1::bind_events() {
     on_user_focus_enter(ui.PageControl1->tabBar(), [this] { change_onglet(); });
 
     // Page 1: measured reflections.
-    bind_click("Color95Button14", nullptr);  // "Keyboard": enter_refl_keyb
-    bind_click("Color95Button1", nullptr);   // "File": load_fichier_raie
+    bind_click("Color95Button14", &Tform1::enter_refl_keyb);
+    bind_click("Color95Button1", &Tform1::load_fichier_raie);
     bind_click("Color95Button2", &Tform1::pointe_raies_diag);
-    bind_click("Color95Button3", nullptr);   // "Erase": rase_dif
-    bind_click("Color95Button4", nullptr);   // "Save": enregistrer_dif
-    // StringGrid2: cell selection theta_to_dhkl (with its page).
+    bind_click("Color95Button3", &Tform1::rase_dif);
+    bind_click("Color95Button4", &Tform1::enregistrer_dif);
+    bind_peak_page();  // StringGrid2: edits, and cell selection theta_to_dhkl
     on_item_click(page1.radiogroup1, [this] { change_angles(); });
 
     // Page 2: initial cell parameters.
@@ -183,16 +183,16 @@ void Tform1::bind_events() {
     bind_click("BitBtn12", &Tform1::relit_theta_range);
 
     // Main menu.
-    bind_menu(ui.SiemensFormatdif1, nullptr);   // Charger_mesures_brucker
-    bind_menu(ui.XFITFormat1, nullptr);         // charger_mesures_xfit
-    bind_menu(ui.WINFITFormatdat1, nullptr);    // charger_mesures_winfit
-    bind_menu(ui.PhilipsFormat2, nullptr);      // Charger_mesures_philips
+    bind_menu(ui.SiemensFormatdif1, &Tform1::Charger_mesures_brucker);
+    bind_menu(ui.XFITFormat1, &Tform1::charger_mesures_xfit);
+    bind_menu(ui.WINFITFormatdat1, &Tform1::charger_mesures_winfit);
+    bind_menu(ui.PhilipsFormat2, &Tform1::Charger_mesures_philips);
     bind_menu(ui.TORVANFilecry1, &Tform1::import_cell_torvan);
     bind_menu(ui.CSIformt1, &Tform1::import_cel_icsd);
-    bind_menu(ui.SiemensFormatraw1, nullptr);   // charger_profil_bruker
-    bind_menu(ui.RietveldFormatdat1, nullptr);  // charger_profil_rietveld
-    bind_menu(ui.CPIFormatcpi1, nullptr);       // charger_profil_cpi
-    bind_menu(ui.PhilipsFormat1, nullptr);      // charger_profil_philips
+    bind_menu(ui.SiemensFormatraw1, &Tform1::charger_profil_bruker);
+    bind_menu(ui.RietveldFormatdat1, &Tform1::charger_profil_rietveld);
+    bind_menu(ui.CPIFormatcpi1, &Tform1::charger_profil_cpi);
+    bind_menu(ui.PhilipsFormat1, &Tform1::charger_profil_philips);
     bind_menu(ui.BrukerFormatdif1, &Tform1::save_bruker_dif);
     bind_menu(ui.ColumnFormatprn1, &Tform1::save_column_dif);
     bind_menu(ui.Cell1, &Tform1::sauve_maille);
@@ -212,8 +212,10 @@ void Tform1::bind_events() {
     bind_menu(ui.help1, &Tform1::aide);
 
     // Pop-up menus.
-    for (const char* name : {"DiffracATfiledif1", "XFITfiletxt1", "WINFITfiletxt1", "PhilipsFormatdi1"})
-        bind_menu(PopupMenu1->findChild<QAction*>(name), nullptr);  // the peak-file loaders
+    bind_menu(PopupMenu1->findChild<QAction*>("DiffracATfiledif1"), &Tform1::Charger_mesures_brucker);
+    bind_menu(PopupMenu1->findChild<QAction*>("XFITfiletxt1"), &Tform1::charger_mesures_xfit);
+    bind_menu(PopupMenu1->findChild<QAction*>("WINFITfiletxt1"), &Tform1::charger_mesures_winfit);
+    bind_menu(PopupMenu1->findChild<QAction*>("PhilipsFormatdi1"), &Tform1::Charger_mesures_philips);
     bind_menu(PopupMenu2->findChild<QAction*>("TORVANFormatcry1"), &Tform1::import_cell_torvan);
     bind_menu(PopupMenu2->findChild<QAction*>("ICSDFormat1"), &Tform1::import_cel_icsd);
     bind_menu(PopupMenu3->findChild<QAction*>("BrukerFormatdif2"), &Tform1::save_bruker_dif);

@@ -84,6 +84,20 @@ public:
     void reset_select();
     // The indices typed into pair `row` of the list of selected reflections.
     void modifie_indices(int row);
+    // Measured-reflections page and the peak and profile loaders.
+    void enter_refl_keyb();
+    void load_fichier_raie();
+    void rase_dif();
+    void enregistrer_dif();
+    void theta_to_dhkl(int col, int row);
+    void Charger_mesures_brucker();
+    void charger_mesures_xfit();
+    void charger_mesures_winfit();
+    void Charger_mesures_philips();
+    void charger_profil_bruker();
+    void charger_profil_rietveld();
+    void charger_profil_cpi();
+    void charger_profil_philips();
 
     // Shows a pop-up menu 170 pixels right of and 110 below the window's corner.
     void popup_menu(QMenu* menu);
@@ -106,6 +120,7 @@ private:
     void bind_click(const char* control, Handler handler);
     void bind_refinement_page();
     void bind_selection_page();
+    void bind_peak_page();
 };
 
 }  // namespace torvan

@@ -13,6 +13,7 @@
 
 #include "colours.h"
 #include "diagram_window.h"
+#include "file_loading.h"
 #include "guarded.h"
 #include "help_viewer.h"
 #include "main_window.h"
@@ -72,11 +73,6 @@ void set_text_colour(QWidget* w, QColor c) {
     QPalette p = w->palette();
     p.setColor(QPalette::WindowText, c);
     w->setPalette(p);
-}
-
-void disable(QAction* item) {
-    item->setEnabled(false);
-    item->setStatusTip("Not available yet");
 }
 
 }  // namespace
@@ -195,15 +191,19 @@ void TForm7::bind_events() {
     menu(ui.Help1, &TForm7::aide_en_ligne);
     menu(ui.Return1, &TForm7::retour);
     menu(ui.Quitter1, &TForm7::retour);
+    menu(ui.DiffractATfileraw1, &TForm7::Lit_fichier_raw);
+    menu(ui.Rietveldfiledat1, &TForm7::lit_fichier_rietveld);
+    menu(ui.CPIfilecpi1, &TForm7::lit_fichier_cpi);
+    menu(ui.PhilipsFormatrd1, &TForm7::lit_fichier_philips);
+    // The pop-up's Philips item opens as the File menu's does.
+    const Handler popup[] = {&TForm7::Lit_fichier_raw, &TForm7::lit_fichier_rietveld, &TForm7::lit_fichier_cpi,
+                             &TForm7::lit_fichier_philips};
+    for (int i = 0; i < 4; ++i) menu(PopupMenu2->actions().at(i), popup[i]);
     menu(ui.BruckerFormatdif1, &TForm7::sauve_brucker_dif);
     menu(ui.PhilipsFormatdi1, &TForm7::sauve_column_dif);
     menu(ui.BruckerFormatraw1, &TForm7::sauve_bruker_raw);
     menu(ui.Philipsformatrd3, &TForm7::sauve_cpi_raw);
     connect(ui.WINFITFormatdat1, &QMenu::aboutToShow, this, [this] { guarded([this] { WINFITFormatdat1Click(); }); });
-    // Opening profiles comes with the loaders: shown, not yet chosen.
-    for (QAction* item : {ui.DiffractATfileraw1, ui.Rietveldfiledat1, ui.CPIfilecpi1, ui.PhilipsFormatrd1})
-        disable(item);
-    for (QAction* item : PopupMenu2->actions()) disable(item);
 }
 
 void TForm7::init_crea() {
@@ -501,7 +501,7 @@ void TForm7::aide_en_ligne() {
 void TForm7::read_file() { PopupMenu2->popup(QPoint(frameGeometry().left() + 100, frameGeometry().height() - 10)); }
 
 void TForm7::efface_mesures() {
-    peaks.peak_count = 0;
+    forget_peak_list();
     clear_grid();
     draw();
 }
@@ -510,8 +510,7 @@ void TForm7::efface_mesures() {
 // only copy there is. The peaks stay, and so do their lists: an emptied grid would hand an
 // empty list back at the next selection in it.
 void TForm7::efface_fichier() {
-    profile.profile_count = 0;
-    profile.profile_file_name.clear();
+    forget_profile();
     if (peaks.peak_count > 0)
         fill_grid();
     else

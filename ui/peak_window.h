@@ -50,7 +50,11 @@ public:
     void BitBtn7Click();
     void set_derivee_seconde();
     void aide_en_ligne();
-    // File commands that need no file.
+    // File commands.
+    void Lit_fichier_raw();
+    void lit_fichier_rietveld();
+    void lit_fichier_cpi();
+    void lit_fichier_philips();
     void read_file();
     void efface_mesures();
     void efface_fichier();

@@ -52,6 +52,8 @@ void diagram_pick(Qt::MouseButton button, int x, int y);
 // Measured-reflections page.
 void reset_peak_grid();
 void fill_peak_grid();
+// Replaces the peak list with the peaks typed into the page's grid (run on a cell selection).
+void read_keyed_peaks();
 // Text reports: each written into the start directory and shown.
 void write_dif_out();
 void write_indx_out();

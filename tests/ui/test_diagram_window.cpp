@@ -406,15 +406,15 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString("the user's text"));
     }
 
-    void profile_menu_waits_for_the_loaders() {
+    void profile_menu_opens_each_format() {
         World w;
         w.start();
         const QList<QAction*> items = form6->PopupMenu2->actions();
         QStringList captions;
         for (QAction* a : items) {
             captions << a->text();
-            QVERIFY(!a->isEnabled());
-            QCOMPARE(a->statusTip(), QString("Not available yet"));
+            a->trigger();  // the open dialog, on the item's own filter (cancelled here)
+            QCOMPARE(w.svc.dialogs_seen.back().filter_index, static_cast<int>(captions.size()));
         }
         QCOMPARE(captions, QStringList({"&BrukerFormat (*.raw)", "&Rietveld Format (*.dat)", "&CPI Format (*.cpi)",
                                         "&Philips Format (*.rd)"}));

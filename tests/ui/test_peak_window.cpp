@@ -367,6 +367,7 @@ private slots:
         QCOMPARE(profile.profile_count, 0);
         QCOMPARE(peaks.peak_count, 1);  // the peaks stay, and so does their grid
         QCOMPARE(grid_row(1)[0], QString(" 30.000"));
+        QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(0, 1), QString(" 30.000"));
         QTest::mouseMove(picture(), QPoint(300, 100));
         QTest::mouseMove(picture(), QPoint(403, 148));
         const QImage dark = picture()->grab().toImage();
@@ -613,8 +614,7 @@ private slots:
         for (QAction* a : Form7->findChildren<QAction*>())
             if (!a->isEnabled()) waiting << a->objectName();
         waiting.sort();
-        QCOMPARE(waiting, (QStringList{"CPIfilecpi1", "DiffracATFileRAW1", "DiffractATfileraw1", "MenuItem1",
-                                       "MenuItem2", "PhilipsFormatrd1", "PhilipsFormatrd2", "Rietveldfiledat1"}));
+        QVERIFY(waiting.isEmpty());
         QTest::mouseClick(Form7->ui.BitBtn3, Qt::LeftButton);
         QVERIFY(Form7->PopupMenu2->isVisible());
         Form7->PopupMenu2->hide();

@@ -1,0 +1,168 @@
+#include "file_loading.h"
+
+#include <cmath>
+#include <filesystem>
+#include <utility>
+
+#include "errors.h"
+#include "peak_editing.h"
+#include "text_scan.h"
+#include "user_hooks.h"
+
+namespace torvan {
+namespace {
+
+// ASCII only: the C library's toupper follows the locale Qt sets from the environment.
+char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool same_upper_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i])) return false;
+    return true;
+}
+
+struct ExtensionTest {
+    std::string_view extension;
+    int kind;
+};
+
+// The name part of a path: a folder named "run.dat" says nothing about the files in it.
+std::string_view file_name_part(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+int kind_from_name(std::string_view path, int kind, std::initializer_list<ExtensionTest> tests) {
+    const std::string_view name = file_name_part(path);
+    for (const ExtensionTest& t : tests)
+        if (name.find(t.extension) != std::string_view::npos) kind = t.kind;
+    return kind;
+}
+
+const FileFormat& open_format(FileKind of, int kind) {
+    int index = 0;
+    for (const FileFormat& f : file_formats())
+        if (f.kind == of && !f.open_filter.empty() && ++index == kind) return f;
+    throw RangeError("Range check error: file kind " + std::to_string(kind));
+}
+
+// Data of a wavelength within this of 0.01 angstrom of the other's still agrees: the
+// wavelengths come as decimals, so a difference of exactly 0.01 is off by a rounding.
+constexpr double kAgreement = 0.01 + 1e-9;
+
+void adopt_range(double lambda, double from, double to) {
+    work_values.work_lambda = lambda;
+    work_values.angle_min = work_values.full_angle_min = from;
+    work_values.angle_max = work_values.full_angle_max = to;
+}
+
+}  // namespace
+
+void complete_radiation(RadiationRecord& record, double tolerance) {
+    Radiation& r = record.radiation;
+    if (r.lambda1 == 0 || (r.lambda2 == 0 && !record.anode.empty())) {
+        for (const TAnodeRow& row : anode_table) {
+            if (!same_upper_case(record.anode, row.code)) continue;
+            r.lambda1 = row.kalpha1;
+            r.lambda2 = row.kalpha2;
+            if (r.ratio == 0) r.ratio = 0.5;
+            break;
+        }
+    }
+    if (r.lambda == 0 && r.lambda1 > 0) r.lambda = (r.lambda1 + r.ratio * r.lambda2) / (r.ratio + 1);
+    record.anode = std::string(trim_blanks(record.anode).substr(0, 2));
+    if (record.anode.empty() || record.anode == "?") {
+        const TAnodeRow* row = r.lambda > 0 ? find_anode_by_mean(r.lambda, tolerance) : nullptr;
+        record.anode = row ? std::string(row->code) : "?";
+    }
+    if (r.ratio == 0) r.ratio = 0.5;
+}
+
+int peak_kind_from_name(std::string_view path, int kind) {
+    return kind_from_name(path, kind,
+                          {{".di", 4}, {".dif", 1}, {".txt", 2}, {".dat", 3}, {".DI", 4}, {".DIF", 1}, {".TXT", 2},
+                           {".DAT", 3}});
+}
+
+int profile_kind_from_name(std::string_view path, int kind) {
+    return kind_from_name(path, kind, {{".rd", 4}, {".raw", 1}, {".dat", 2}, {".cpi", 3}});
+}
+
+const FileFormat& peak_file_format(int kind) { return open_format(FileKind::peak_list, kind); }
+const FileFormat& profile_file_format(int kind) { return open_format(FileKind::profile, kind); }
+
+bool peak_kind_needs_radiation(int kind) { return kind == 2 || kind == 3; }
+
+double loaded_peak_lambda() { return peaks.peak_count > 0 ? peaks.peak_lambda : 0.0; }
+
+double loaded_profile_lambda() {
+    // The Diagram's "Delete" keeps the points but forgets the name: nothing is drawn then.
+    return profile.profile_count > 0 && !profile.profile_file_name.empty() ? profile.profile_lambda : 0.0;
+}
+
+bool wavelength_agrees(double other, double lambda) { return other == 0 || std::fabs(other - lambda) <= kAgreement; }
+
+Taken take_peak_file(ReadResult<PeakFileData> read, const std::string& path, int kind, const RadiationRecord* given) {
+    if (!read) {
+        show_error(read.refusal());
+        return Taken::nothing;
+    }
+    PeakFileData& f = read.value();
+    RadiationRecord record;
+    if (given) {
+        record = *given;
+    } else {
+        record.anode = f.anode.value_or("");
+        record.radiation = f.radiation.value_or(Radiation{});
+    }
+    complete_radiation(record, kPeakAnodeTolerance);
+    const double other = loaded_profile_lambda();
+    if (!wavelength_agrees(other, record.radiation.lambda)) {
+        show_error(kWavelengthDiffers);
+        return Taken::nothing;
+    }
+    f.anode = record.anode;
+    f.radiation = record.radiation;
+    commit_peak_file(std::move(read));
+    mark_peaks_unclassified();
+    peaks.peak_file_name = path;
+    peaks.peak_file_kind = kind;
+    selection.sel_count = 0;
+    if (other == 0) adopt_range(peaks.peak_lambda, peaks.peak_angle_min, peaks.peak_angle_max);
+    if (work_values.angle_min < 0) work_values.angle_min = 0;
+    return other == 0 ? Taken::adopted : Taken::joined;
+}
+
+Taken take_profile(ProfileData& read, const std::string& path, const RadiationRecord* given, bool replaces_peaks) {
+    RadiationRecord record = given ? *given : RadiationRecord{read.anode, read.radiation};
+    complete_radiation(record, kProfileAnodeTolerance);
+    const double other = replaces_peaks ? 0.0 : loaded_peak_lambda();
+    if (!wavelength_agrees(other, record.radiation.lambda)) {
+        show_error(kWavelengthDiffers);
+        return Taken::nothing;
+    }
+    if (given) read.anode_row = nullptr;  // the wavelengths the user gave stand
+    read.anode = record.anode;
+    read.radiation = record.radiation;
+    if (replaces_peaks) forget_peak_list();
+    commit_profile_file(ReadResult<ProfileData>(std::move(read)));
+    profile.profile_file_name = path;
+    if (other == 0) adopt_range(profile.profile_lambda, profile.profile_angle_min, profile.profile_angle_max);
+    return other == 0 ? Taken::adopted : Taken::joined;
+}
+
+void forget_peak_list() {
+    peaks.peak_count = 0;
+    peaks.peak_anode.clear();
+    peaks.peak_lambda = peaks.peak_lambda1 = peaks.peak_lambda2 = peaks.peak_ratio = 0;
+}
+
+void forget_profile() {
+    profile.profile_count = 0;
+    profile.profile_file_name.clear();
+    profile.profile_anode.clear();
+    profile.profile_lambda = profile.profile_lambda1 = profile.profile_lambda2 = profile.profile_ratio = 0;
+}
+
+}  // namespace torvan
