@@ -8,6 +8,7 @@
 #include "angle_range.h"
 #include "harness.h"
 #include "peak_window.h"
+#include "peak_files.h"
 #include "profile_files.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -124,6 +125,43 @@ private slots:
         QVERIFY(near(profile.profile_angle[1], 5));
         QVERIFY(near(profile.profile_angle[7251], 150));
         QCOMPARE(peaks.peak_count, 3);
+    }
+
+    // A .dif opened from the File menu is read again while its list is untouched; once a
+    // peak is typed on page 1 the list is the user's and only ever cropped.
+    void peaks_from_a_file_come_back_until_the_user_edits_them() {
+        World w;
+        w.start();
+        work_values.work_lambda = 1.5418;
+        typed_peaks({{20, 1}, {30, 1}, {40, 1}, {50, 1}});
+        const fs::path dif = w.dir() / "p.dif";
+        write_bruker_peaks(dif);  // DIF2: K-alpha1 = K-alpha2, no mean wavelength
+        reset_working_data();
+        w.svc.infos.clear();
+        FileDialog d;
+        d.file_name = QString::fromStdString(dif.string());
+        w.svc.dialog_results.push_back(d);
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(peaks.peak_count, 4);
+        const double completed = peaks.peak_lambda;  // completed at loading
+        QVERIFY(near(completed, 1.5418));
+        change(w, " 1.54180", "25", "45");
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{30, 1}, {40, 1}}));
+        QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(0, 2), QString(" 40.000"));
+        change(w, " 1.54180", "10", "60");
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 1}, {30, 1}, {40, 1}, {50, 1}}));
+        QCOMPARE(peaks.peak_lambda, completed);  // not the file's 0
+        QCOMPARE(w.svc.errors, QStringList());
+
+        // A peak typed on page 1: the list is no longer the file's.
+        VclGrid(form1->page1.StringGrid2).set_cells(0, 5, "55");
+        form1->page1.StringGrid2->setCurrentCell(0, 0);
+        QCOMPARE(peaks.peak_count, 5);
+        change(w, " 1.54180", "25", "58");
+        QCOMPARE(peaks.peak_count, 4);
+        change(w, " 1.54180", "10", "60");
+        QCOMPARE(peaks.peak_count, 4);  // 20 stays out: the typed list is not replaced
+        QCOMPARE(peaks.peak_angle[peaks.peak_count], 55.0);
     }
 
     void theta_mode_without_editing_keeps_the_range() {
