@@ -184,6 +184,12 @@ void commit_search(const std::vector<FoundPeak>& found, const SatelliteClassific
     } else {
         mark_peaks_unclassified();
     }
+    // Measured on the profile: the list has its radiation, not that of a file read before.
+    peaks.peak_anode = profile.profile_anode;
+    peaks.peak_lambda = profile.profile_lambda;
+    peaks.peak_lambda1 = profile.profile_lambda1;
+    peaks.peak_lambda2 = profile.profile_lambda2;
+    peaks.peak_ratio = profile.profile_ratio;
 }
 
 }  // namespace

@@ -291,10 +291,22 @@ TEST_F(PeakSearchPanel, SearchReplacesTheWholeList) {
     peaks.peak_angle[1] = 21;
     peaks.peak_angle[2] = 79;
     peaks.peak_int_scale = 12.5;  // a file's list was there before
+    peaks.peak_anode = "Co";      // with its own radiation
+    peaks.peak_lambda = 1.79;
+    profile.profile_anode = "Cu";
+    profile.profile_lambda = 1.5418;
+    profile.profile_lambda1 = 1.5406;
+    profile.profile_lambda2 = 1.5444;
+    profile.profile_ratio = 0.5;
     ASSERT_TRUE(prepare_peak_search());
     run_peak_search(defaults, {});
     ASSERT_EQ(peaks.peak_count, 5);
     EXPECT_EQ(peaks.peak_int_scale, 1.0);
+    // Peaks measured on the profile have its radiation, so later loads are checked against it.
+    EXPECT_EQ(peaks.peak_anode.str(), "Cu");
+    EXPECT_EQ(peaks.peak_lambda, 1.5418);
+    EXPECT_EQ(peaks.peak_lambda1, 1.5406);
+    EXPECT_EQ(peaks.peak_lambda2, 1.5444);
     EXPECT_NEAR(peaks.peak_angle[1], 25.013, 0.005);
     // A search that finds nothing leaves an empty list.
     EXPECT_EQ(run_peak_search(search_parameters(100, 50, 1), {}), 0);

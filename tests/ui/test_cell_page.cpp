@@ -366,6 +366,22 @@ private slots:
         QCOMPARE(selection.sel_count, 1);  // the pairs stay
     }
 
+    void switching_pages_after_calc_keeps_the_reflections() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        p.BitBtn2->setFocus(Qt::MouseFocusReason);
+        click(p.BitBtn2);
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
+        // Hiding the page takes the focus off "Calc." and Qt hands it on as if by Tab: that is
+        // not the user entering the wavelength box.
+        auto* tabs = form1->ui.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet3);
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
+        QCOMPARE(form1->page3.StringGrid5->item(0, 0) != nullptr, true);
+    }
+
     void a_saved_cell_imports_the_same() {
         World w;
         copy_pos(w, "Q.pos");

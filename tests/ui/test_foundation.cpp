@@ -104,11 +104,18 @@ private slots:
         QCOMPARE(entered, 0);
         a->setFocus(Qt::OtherFocusReason);
         QCOMPARE(left, 0);
-        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b);
         QCOMPARE(entered, 1);
         a->setFocus(Qt::MouseFocusReason);
         QCOMPARE(left, 1);
         b->setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(entered, 1);
+        // Hiding the focused widget moves the focus on with the Tab reason, without a Tab key.
+        a->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        a->hide();
+        QCOMPARE(QApplication::focusWidget(), b);
         QCOMPARE(entered, 1);
     }
 

@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(selection.sel_count, 1);
 
         form1->page3.StringGrid3->setFocus(Qt::OtherFocusReason);
-        box->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(box, Qt::LeftButton);  // the user clicks into the box
         QCOMPARE(selection.sel_count, 0);
         QCOMPARE(cell(form1->page3.StringGrid3, 1, 1), QString());
         QCOMPARE(cell(form1->page4.StringGrid6, 0, 1), QString());
