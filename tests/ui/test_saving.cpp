@@ -55,6 +55,13 @@ void some_data() {
     profile.profile_file_name = "/data/scan.raw";
 }
 
+// The data above, from the start-up state, its peaks named after a file.
+void fresh_data() {
+    reset_working_data();
+    some_data();
+    peaks.peak_file_name = "/data/p.dif";
+}
+
 FileDialog chosen(const fs::path& p, int index) {
     FileDialog d;
     d.file_name = QString::fromStdString(p.string());
@@ -97,8 +104,7 @@ private slots:
             "Bruker Format (*.dif);;Culumn Format (*.prn);;Brucker Format (*.raw);;CPI Format (*.cpi)";
         int k = 0;
         for (const Command& c : kCommands) {
-            reset_working_data();
-            some_data();
+            fresh_data();
             // "out7" is saved as "out7.prn" and so on; the file was not there: no question.
             const fs::path plain = w.dir() / ("out" + std::to_string(++k));
             const fs::path saved = plain.string() + c.ext;
@@ -148,9 +154,7 @@ private slots:
         World w;
         w.start();
         for (const Command& c : kCommands) {
-            reset_working_data();
-            some_data();
-            peaks.peak_file_name = "/data/p.dif";
+            fresh_data();
             const fs::path target = w.dir() / (std::string("old") + c.ext);
             std::ofstream(target, std::ios::binary) << "old bytes";
             for (Answer a : {Answer::no, Answer::cancel}) {
@@ -180,9 +184,7 @@ private slots:
         World w;
         w.start();
         for (const Command& c : kCommands) {
-            reset_working_data();
-            some_data();
-            peaks.peak_file_name = "/data/p.dif";
+            fresh_data();
             const auto before = std::make_unique<TWorkingData>(working_data);
             w.svc.errors.clear();
             w.svc.dialog_results.push_back(chosen(w.dir() / "no-such-folder" / "x", c.format));
