@@ -1,27 +1,73 @@
 #include "file_output.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #include "errors.h"
 
 namespace torvan {
 
-TextFileWriter::TextFileWriter(const std::filesystem::path& path)
-    : path_(path), out_(path, std::ios::binary | std::ios::trunc) {
-    if (!out_) throw IoError("Cannot create " + path.string());
+PendingFile::PendingFile(const std::filesystem::path& target) : target_(target) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(target, ec)) {
+        const auto real = std::filesystem::canonical(target, ec);
+        if (!ec) target_ = real;
+    }
+    if (std::filesystem::is_directory(target_, ec)) throw IoError("Cannot create " + target.string());
+    const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : ".";
+    std::string name = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) throw IoError("Cannot create " + target.string());
+    // mkstemp makes the file private; it gets the mode of the file it replaces, or the usual
+    // mode of a new file.
+    struct stat old {};
+    mode_t mode;
+    if (::stat(target_.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    const bool mode_set = ::fchmod(fd, mode) == 0;
+    ::close(fd);
+    temp_ = name;
+    if (mode_set) out_.open(temp_, std::ios::binary | std::ios::trunc);
+    if (!out_) {
+        std::filesystem::remove(temp_, ec);
+        throw IoError("Cannot create " + target.string());
+    }
 }
+
+PendingFile::~PendingFile() {
+    if (committed_) return;
+    out_.close();
+    std::error_code ec;
+    std::filesystem::remove(temp_, ec);
+}
+
+void PendingFile::commit() {
+    out_.close();
+    std::error_code ec;
+    if (out_) std::filesystem::rename(temp_, target_, ec);
+    if (!out_ || ec) throw IoError("Cannot write " + target_.string());
+    committed_ = true;
+}
+
+TextFileWriter::TextFileWriter(const std::filesystem::path& path) : path_(path), file_(path) {}
 
 void TextFileWriter::line(std::string_view text) {
-    out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out_.write("\r\n", 2);
-    if (!out_) throw IoError("Cannot write " + path_.string());
+    std::ofstream& out = file_.stream();
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.write("\r\n", 2);
+    if (!out) throw IoError("Cannot write " + path_.string());
 }
 
-void TextFileWriter::close() {
-    out_.close();
-    if (!out_) throw IoError("Cannot write " + path_.string());
-}
+void TextFileWriter::close() { file_.commit(); }
 
 template <typename T>
 static void put_le(std::vector<uint8_t>& out, T v) {
@@ -40,11 +86,9 @@ void put_f64(std::vector<uint8_t>& out, double v) { put_le(out, v); }
 void put_text(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw IoError("Cannot create " + path.string());
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) throw IoError("Cannot write " + path.string());
+    PendingFile file(path);
+    file.stream().write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    file.commit();
 }
 
 }  // namespace torvan

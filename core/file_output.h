@@ -1,5 +1,6 @@
-// What the file writers share: text lines ended by CR LF, and little-endian encoders for the
-// binary layouts. Every failure to create or write a file is an IoError.
+// What the file writers share: the file replaced only once complete, text lines ended by
+// CR LF, and little-endian encoders for the binary layouts. Every failure to create or write
+// a file is an IoError.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -9,16 +10,37 @@
 
 namespace torvan {
 
+// A file being written. The bytes go to a temporary file beside the target, which takes the
+// target's name (and an existing file's permissions) only once it is complete: a failed or
+// abandoned write leaves an existing file of that name whole.
+class PendingFile {
+public:
+    explicit PendingFile(const std::filesystem::path& target);  // IoError when it cannot be made
+    ~PendingFile();  // removes the temporary file unless committed
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+    std::ofstream& stream() { return out_; }
+    const std::filesystem::path& target() const { return target_; }
+    // Closes the temporary file and puts it in the target's place; IoError when that fails.
+    void commit();
+
+private:
+    std::filesystem::path target_;  // a symbolic link's own target: the link stays
+    std::filesystem::path temp_;
+    std::ofstream out_;
+    bool committed_ = false;
+};
+
 // Writes a text file line by line with CR LF.
 class TextFileWriter {
 public:
     explicit TextFileWriter(const std::filesystem::path& path);
     void line(std::string_view text);
-    void close();  // flushes and reports a failed write
+    void close();  // flushes, reports a failed write, and puts the file in place
 
 private:
     std::filesystem::path path_;
-    std::ofstream out_;
+    PendingFile file_;
 };
 
 void put_i16(std::vector<uint8_t>& out, int16_t v);
@@ -28,7 +50,7 @@ void put_u32(std::vector<uint8_t>& out, uint32_t v);
 void put_f32(std::vector<uint8_t>& out, float v);
 void put_f64(std::vector<uint8_t>& out, double v);
 void put_text(std::vector<uint8_t>& out, std::string_view text);
-// Writes the bytes to a file.
+// Writes the bytes to a file (through a PendingFile).
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 }  // namespace torvan

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angle_range.h"
 #include "user_hooks.h"
 
 namespace torvan {
@@ -67,6 +68,7 @@ bool commit_peak_file(ReadResult<PeakFileData> read) {
     }
     if (f.work_title) crystal.work_title = *f.work_title;
     if (f.running_max) norm_int_max = *f.running_max;
+    mark_peaks_as_file();
     return true;
 }
 

@@ -127,6 +127,9 @@ struct TPeakList {
     // Gives peak_intensity back in the units of its source: raw maximum / 100 for a file's
     // peaks scaled to 100, 1 for peaks never scaled (typed, measured, found by the search).
     double peak_int_scale = 1;
+    // peak_list_print() of the list as its file gave it (angle_range.h): a new range reads
+    // the file again only while the list still matches.
+    uint64_t peak_file_print = 0;
     bool operator==(const TPeakList&) const = default;
 };
 

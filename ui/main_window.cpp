@@ -180,7 +180,7 @@ void Tform1::bind_events() {
 
     // Current values.
     on_user_focus_enter(ui.edit7, [this] { entree_lambda(); });
-    bind_click("BitBtn12", nullptr);  // "Change": relit_theta_range
+    bind_click("BitBtn12", &Tform1::relit_theta_range);
 
     // Main menu.
     bind_menu(ui.SiemensFormatdif1, &Tform1::Charger_mesures_brucker);
@@ -193,11 +193,11 @@ void Tform1::bind_events() {
     bind_menu(ui.RietveldFormatdat1, &Tform1::charger_profil_rietveld);
     bind_menu(ui.CPIFormatcpi1, &Tform1::charger_profil_cpi);
     bind_menu(ui.PhilipsFormat1, &Tform1::charger_profil_philips);
-    bind_menu(ui.BrukerFormatdif1, nullptr);    // save_bruker_dif
-    bind_menu(ui.ColumnFormatprn1, nullptr);    // save_column_dif
+    bind_menu(ui.BrukerFormatdif1, &Tform1::save_bruker_dif);
+    bind_menu(ui.ColumnFormatprn1, &Tform1::save_column_dif);
     bind_menu(ui.Cell1, &Tform1::sauve_maille);
-    bind_menu(ui.BrukerFormatraw1, nullptr);    // save_brukker_raw
-    bind_menu(ui.CpiFormat1, nullptr);          // save_cpi_raw
+    bind_menu(ui.BrukerFormatraw1, &Tform1::save_brukker_raw);
+    bind_menu(ui.CpiFormat1, &Tform1::save_cpi_raw);
     bind_menu(ui.PeakFile1, &Tform1::edit_fichier_dif);
     bind_menu(ui.CalculatedPeaks1, &Tform1::edit_raies_calculees);
     bind_menu(ui.RawdiagramFile1, &Tform1::edit_raw);
@@ -218,8 +218,8 @@ void Tform1::bind_events() {
     bind_menu(PopupMenu1->findChild<QAction*>("PhilipsFormatdi1"), &Tform1::Charger_mesures_philips);
     bind_menu(PopupMenu2->findChild<QAction*>("TORVANFormatcry1"), &Tform1::import_cell_torvan);
     bind_menu(PopupMenu2->findChild<QAction*>("ICSDFormat1"), &Tform1::import_cel_icsd);
-    for (const char* name : {"BrukerFormatdif2", "ColumnFormatprn2"})
-        bind_menu(PopupMenu3->findChild<QAction*>(name), nullptr);  // the peak savers
+    bind_menu(PopupMenu3->findChild<QAction*>("BrukerFormatdif2"), &Tform1::save_bruker_dif);
+    bind_menu(PopupMenu3->findChild<QAction*>("ColumnFormatprn2"), &Tform1::save_column_dif);
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
     f1->setContext(Qt::ApplicationShortcut);

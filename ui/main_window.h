@@ -62,6 +62,13 @@ public:
     void import_cell_torvan();
     void import_cel_icsd();
     void sauve_maille();
+    // Saving peaks and profiles; the new angle range.
+    void save_bruker_dif();
+    void save_column_dif();
+    void save_brukker_raw();
+    void save_cpi_raw();
+    void relit_theta_range();
+    QString save_dialog2_name;  // the name chosen in the save dialog last
     // Refinement driver.
     void go_affinement();
     void shift_selection();

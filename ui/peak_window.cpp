@@ -75,11 +75,6 @@ void set_text_colour(QWidget* w, QColor c) {
     w->setPalette(p);
 }
 
-void disable(QAction* item) {
-    item->setEnabled(false);
-    item->setStatusTip("Not available yet");
-}
-
 }  // namespace
 
 void draw_pattern() {
@@ -181,7 +176,7 @@ void TForm7::bind_events() {
     click(ui.BitBtn10, &TForm7::peak_search);
     click(ui.BitBtn1, &TForm7::go_peaksearch);
     click(ui.BitBtn6, &TForm7::fin_de_search);
-    ui.BitBtn12->setEnabled(false);  // re-Draw comes with the crop of profile and peaks
+    click(ui.BitBtn12, &TForm7::change_data_diag);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, [this] { guarded([this] { lit_threshold(); }); });
     connect(ui.TrackBar2, &QSlider::valueChanged, this, [this] { guarded([this] { lit_width_mini(); }); });
     connect(ui.TrackBar3, &QSlider::valueChanged, this, [this] { guarded([this] { lit_width_maxi(); }); });
@@ -204,9 +199,11 @@ void TForm7::bind_events() {
     const Handler popup[] = {&TForm7::Lit_fichier_raw, &TForm7::lit_fichier_rietveld, &TForm7::lit_fichier_cpi,
                              &TForm7::lit_fichier_philips};
     for (int i = 0; i < 4; ++i) menu(PopupMenu2->actions().at(i), popup[i]);
-    // Saving comes with the writers: shown, not yet chosen.
-    for (QAction* item : {ui.BruckerFormatdif1, ui.PhilipsFormatdi1, ui.BruckerFormatraw1, ui.Philipsformatrd3})
-        disable(item);
+    menu(ui.BruckerFormatdif1, &TForm7::sauve_brucker_dif);
+    menu(ui.PhilipsFormatdi1, &TForm7::sauve_column_dif);
+    menu(ui.BruckerFormatraw1, &TForm7::sauve_bruker_raw);
+    menu(ui.Philipsformatrd3, &TForm7::sauve_cpi_raw);
+    connect(ui.WINFITFormatdat1, &QMenu::aboutToShow, this, [this] { guarded([this] { WINFITFormatdat1Click(); }); });
 }
 
 void TForm7::init_crea() {
@@ -510,10 +507,14 @@ void TForm7::efface_mesures() {
 }
 
 // The plot area turns black, and stays so until the next redraw: the picture shown is the
-// only copy there is.
+// only copy there is. The peaks stay, and so do their lists: an emptied grid would hand an
+// empty list back at the next selection in it.
 void TForm7::efface_fichier() {
     forget_profile();
-    clear_grid();
+    if (peaks.peak_count > 0)
+        fill_grid();
+    else
+        clear_grid();
     PlotPicture* picture = ui.Image1;
     picture->clear_cursor_line();
     end_drag();

@@ -59,6 +59,14 @@ public:
     void efface_mesures();
     void efface_fichier();
     void retour();
+    // Saving peaks and profiles; the new angle range.
+    void sauve_brucker_dif();
+    void sauve_column_dif();
+    void sauve_bruker_raw();
+    void sauve_cpi_raw();
+    void WINFITFormatdat1Click();
+    void change_data_diag();
+    QString save_dialog1_name;  // the name chosen in the save dialog last
     // The search panel.
     void peak_search();
     void go_peaksearch();
@@ -80,6 +88,7 @@ private:
     void draw_profile(const std::vector<int>& points);
     void draw_second_derivative(const std::vector<int>& points);
     void draw_markers();
+    void sauve(int format_number);
 
     bool back_from_modal_ = false;
 };

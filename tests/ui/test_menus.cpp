@@ -35,12 +35,12 @@ const Item kMainMenu[] = {
     {"&File", "-", "", true},
     {"&File", "Save", "Save1", true},
     {"&File > Save", "&Peaks", "Peaks1", true},
-    {"&File > Save > &Peaks", "&Bruker Format (*.dif)", "BrukerFormatdif1", false},
-    {"&File > Save > &Peaks", "&Column Format (*.prn)", "ColumnFormatprn1", false},
+    {"&File > Save > &Peaks", "&Bruker Format (*.dif)", "BrukerFormatdif1", true},
+    {"&File > Save > &Peaks", "&Column Format (*.prn)", "ColumnFormatprn1", true},
     {"&File > Save", "&Cell", "Cell1", true},
     {"&File > Save", "&Profile", "profile1", true},
-    {"&File > Save > &Profile", "&Bruker Format (*.raw)", "BrukerFormatraw1", false},
-    {"&File > Save > &Profile", "&CPI Format (*.cpi)", "CpiFormat1", false},
+    {"&File > Save > &Profile", "&Bruker Format (*.raw)", "BrukerFormatraw1", true},
+    {"&File > Save > &Profile", "&CPI Format (*.cpi)", "CpiFormat1", true},
     {"&File", "-", "", true},
     {"&File", "&Edit", "Edit28", true},
     {"&File > &Edit", "&Measured peaks", "PeakFile1", true},
@@ -66,8 +66,8 @@ const Item kPopups[] = {
     {"PopupMenu1", "&Philips Format (*.di)", "PhilipsFormatdi1", true},
     {"PopupMenu2", "&TORVAN Format (*.cry)", "TORVANFormatcry1", true},
     {"PopupMenu2", "&ICSD Format (*.ics)", "ICSDFormat1", true},
-    {"PopupMenu3", "&Bruker Format (*.dif)", "BrukerFormatdif2", false},
-    {"PopupMenu3", "&Column Format (*.prn)", "ColumnFormatprn2", false},
+    {"PopupMenu3", "&Bruker Format (*.dif)", "BrukerFormatdif2", true},
+    {"PopupMenu3", "&Column Format (*.prn)", "ColumnFormatprn2", true},
 };
 
 // One line per item: path | caption | name | enabled.

@@ -307,7 +307,7 @@ private slots:
         form1->PopupMenu1->hide();
         QTest::mouseClick(p.Color95Button4, Qt::LeftButton);
         QVERIFY(form1->PopupMenu3->isVisible());
-        for (QAction* a : form1->PopupMenu3->actions()) QVERIFY(!a->isEnabled());  // the savers come later
+        for (QAction* a : form1->PopupMenu3->actions()) QVERIFY(a->isEnabled());
         form1->PopupMenu3->hide();
     }
 };

@@ -365,8 +365,9 @@ private slots:
         // "Delete the observed diagram": the plot turns black and stays so.
         QTest::mouseClick(Form7->ui.BitBtn5, Qt::LeftButton);
         QCOMPARE(profile.profile_count, 0);
-        QCOMPARE(peaks.peak_count, 1);  // the peaks stay, the grid is emptied
-        QVERIFY(grid_row(1)[0].isEmpty());
+        QCOMPARE(peaks.peak_count, 1);  // the peaks stay, and so does their grid
+        QCOMPARE(grid_row(1)[0], QString(" 30.000"));
+        QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(0, 1), QString(" 30.000"));
         QTest::mouseMove(picture(), QPoint(300, 100));
         QTest::mouseMove(picture(), QPoint(403, 148));
         const QImage dark = picture()->grab().toImage();
@@ -613,8 +614,7 @@ private slots:
         for (QAction* a : Form7->findChildren<QAction*>())
             if (!a->isEnabled()) waiting << a->objectName();
         waiting.sort();
-        QCOMPARE(waiting, (QStringList{"BruckerFormatdif1", "BruckerFormatraw1", "PhilipsFormatdi1", "Philipsformatrd3"}));
-        QVERIFY(!Form7->ui.BitBtn12->isEnabled());
+        QVERIFY(waiting.isEmpty());
         QTest::mouseClick(Form7->ui.BitBtn3, Qt::LeftButton);
         QVERIFY(Form7->PopupMenu2->isVisible());
         Form7->PopupMenu2->hide();

@@ -1,0 +1,43 @@
+#include "saving.h"
+
+#include <array>
+
+#include "angle_range.h"
+#include "errors.h"
+
+namespace torvan {
+
+const FileFormat& save_format(int number) {
+    static const std::array<const FileFormat*, 4> formats{find_format("dif"), find_format("prn"), find_format("raw"),
+                                                          find_format("cpi")};
+    if (number < 1 || number > 4 || !formats[static_cast<std::size_t>(number - 1)])
+        throw RangeError("Range check error: save format " + std::to_string(number));
+    return *formats[static_cast<std::size_t>(number - 1)];
+}
+
+std::optional<std::string> nothing_to_save(FileKind kind) {
+    if (kind == FileKind::peak_list && peaks.peak_count == 0) return "No measured reflection angles!";
+    if (kind == FileKind::profile && profile.profile_count == 0) return "No pattern!";
+    return std::nullopt;
+}
+
+std::string with_save_extension(std::string name, std::string_view extension) {
+    // A folder's name is no part of the file's.
+    const std::size_t slash = name.rfind('/');
+    const std::size_t file_start = slash == std::string::npos ? 0 : slash + 1;
+    if (name.find(extension, file_start) == std::string::npos) name += extension;
+    return name;
+}
+
+void save_data(const FileFormat& format, const std::string& name) {
+    if (!format.write) throw RangeError("No writer for this file format");
+    format.write(name);
+    if (format.kind == FileKind::peak_list) {
+        peaks.peak_file_name = name;
+        mark_peaks_as_file();
+    } else {
+        profile.profile_save_name = name;
+    }
+}
+
+}  // namespace torvan

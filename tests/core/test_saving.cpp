@@ -1,0 +1,80 @@
+// The save rules both windows share: format numbers, what must be there, the extension
+// rule, and names that change only once a file is written.
+#include <gtest/gtest.h>
+
+#include "angle_range.h"
+#include "errors.h"
+#include "saving.h"
+#include "test_support.h"
+
+namespace torvan::test {
+namespace {
+
+class Saving : public CoreTest {
+protected:
+    TempDir dir;
+};
+
+TEST(SaveRules, FormatNumbersFollowTheDialogFilters) {
+    const char* extensions[] = {".dif", ".prn", ".raw", ".cpi"};
+    for (int n = 1; n <= 4; ++n) EXPECT_EQ(save_format(n).extension, extensions[n - 1]) << n;
+    EXPECT_EQ(save_format(1).kind, FileKind::peak_list);
+    EXPECT_EQ(save_format(4).kind, FileKind::profile);
+    EXPECT_THROW(save_format(0), RangeError);
+    EXPECT_THROW(save_format(5), RangeError);
+}
+
+TEST(SaveRules, ExtensionIsAppendedUnlessTheFileNameHoldsIt) {
+    const struct {
+        const char* chosen;
+        const char* ext;
+        const char* saved;
+    } cases[] = {
+        {"/d/peaks", ".prn", "/d/peaks.prn"},
+        {"/d/x.DIF", ".dif", "/d/x.DIF.dif"},
+        {"/d/x.dif.bak", ".dif", "/d/x.dif.bak"},
+        {"/d/x.rawdata", ".raw", "/d/x.rawdata"},  // anywhere in the name, as typed
+        {"/d/run.cpi.d/scan", ".cpi", "/d/run.cpi.d/scan.cpi"},
+        {"scan", ".raw", "scan.raw"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(with_save_extension(c.chosen, c.ext), c.saved) << c.chosen;
+}
+
+TEST_F(Saving, NothingToSaveNamesWhatIsMissing) {
+    EXPECT_EQ(nothing_to_save(FileKind::peak_list), "No measured reflection angles!");
+    EXPECT_EQ(nothing_to_save(FileKind::profile), "No pattern!");
+    peaks.peak_count = 1;
+    profile.profile_count = 1;
+    EXPECT_EQ(nothing_to_save(FileKind::peak_list), std::nullopt);
+    EXPECT_EQ(nothing_to_save(FileKind::profile), std::nullopt);
+}
+
+TEST_F(Saving, NamesChangeOnlyOnceTheFileIsWritten) {
+    peaks.peak_count = 1;
+    peaks.peak_angle[1] = 20;
+    peaks.peak_intensity[1] = 100;
+    profile.profile_count = 1;
+    profile.profile_angle[1] = 20;
+    peaks.peak_file_name = "typed.dif";
+    profile.profile_file_name = "scan.raw";
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        const auto bad = (dir / "missing" / "x").string() + std::string(save_format(n).extension);
+        EXPECT_THROW(save_data(save_format(n), bad), IoError);
+        EXPECT_EQ(peaks.peak_file_name, "typed.dif");
+        EXPECT_EQ(profile.profile_save_name, "");
+    }
+    EXPECT_FALSE(peaks_are_file());
+
+    const auto dif = (dir / "p.dif").string();
+    save_data(save_format(1), dif);
+    EXPECT_EQ(peaks.peak_file_name, dif);
+    EXPECT_TRUE(peaks_are_file());  // a new range may read the saved file again
+    const auto raw = (dir / "s.raw").string();
+    save_data(save_format(3), raw);
+    EXPECT_EQ(profile.profile_save_name, raw);
+    EXPECT_EQ(profile.profile_file_name, "scan.raw");
+}
+
+}  // namespace
+}  // namespace torvan::test

@@ -1,0 +1,335 @@
+// "Change" in the main window and re-Draw in the peak window: a real profile read again and
+// cropped, peaks kept with their types, refusals that change nothing, the reflections
+// regenerated for the new range.
+#include <QAbstractButton>
+#include <QListWidget>
+#include <memory>
+
+#include "angle_range.h"
+#include "harness.h"
+#include "peak_window.h"
+#include "peak_files.h"
+#include "profile_files.h"
+#include "radio_group.h"
+#include "routines.h"
+#include "vcl_grid.h"
+
+namespace torvan::uitest {
+namespace fs = std::filesystem;
+
+namespace {
+
+// The IUCr zincite round-robin scan: RAW2, 7251 points every 0.02 degree from 5 to 150.
+fs::path zincite() {
+    const fs::path p = fs::path(TORVAN_SHARED_DIR) / "testdata" / "bruker_raw" / "pyxrd__brk_raw2.raw";
+    return fs::is_regular_file(p) ? p : fs::path();
+}
+
+// The profile as a load leaves it, with the radiation the user confirmed for it.
+bool load_zincite() {
+    const fs::path p = zincite();
+    if (p.empty()) return false;
+    profile.profile_file_name = p.string();
+    if (!commit_profile_file(read_file(p, read_bruker_profile))) return false;
+    profile.profile_anode = "Cu";
+    profile.profile_lambda = 1.5418;
+    profile.profile_lambda1 = 1.54056;
+    profile.profile_lambda2 = 1.54439;
+    profile.profile_ratio = 0.5;
+    work_values.work_lambda = 1.5418;
+    work_values.angle_min = work_values.full_angle_min = 5;
+    work_values.angle_max = work_values.full_angle_max = 150;
+    return true;
+}
+
+struct Peak {
+    double angle;
+    int32_t type;
+    bool operator==(const Peak&) const = default;
+};
+
+// Typed by hand (never a file's): a new range crops them in memory.
+void typed_peaks(const std::vector<Peak>& list) {
+    peaks.peak_count = static_cast<int32_t>(list.size());
+    for (std::size_t k = 0; k < list.size(); ++k) {
+        peaks.peak_angle[static_cast<long>(k) + 1] = list[k].angle;
+        peaks.peak_intensity[static_cast<long>(k) + 1] = 50;
+        peak_type[static_cast<long>(k) + 1] = list[k].type;
+    }
+}
+
+std::vector<Peak> current_peaks() {
+    std::vector<Peak> out;
+    for (long i = 1; i <= peaks.peak_count; ++i) out.push_back({peaks.peak_angle[i], peak_type[i]});
+    return out;
+}
+
+float top_intensity() {
+    float top = 0;
+    for (long i = 1; i <= profile.profile_count; ++i) top = std::max(top, profile.profile_intensity[i]);
+    return top;
+}
+
+bool near(double a, double b) { return std::fabs(a - b) < 1e-4; }
+
+void change(World& w, const char* lambda, const char* low, const char* high) {
+    form1->ui.edit7->setText(lambda);
+    form1->ui.Edit30->setText(low);
+    form1->ui.Edit31->setText(high);
+    w.svc.answers.push_back(Answer::yes);
+    form1->ui.BitBtn12->click();
+}
+
+void redraw(const char* low, const char* high) {
+    Form7->ui.Edit30->setText(low);
+    Form7->ui.Edit31->setText(high);
+    Form7->ui.BitBtn12->click();
+}
+
+int peak_grid_rows() {
+    VclGrid g(Form7->ui.StringGrid2);
+    int n = 0;
+    while (!g.cells(0, n + 1).isEmpty()) ++n;
+    return n;
+}
+
+}  // namespace
+
+class NewRangeTest : public QObject {
+    Q_OBJECT
+private slots:
+    void change_reads_the_profile_again_and_crops_it() {
+        World w;
+        w.start();
+        if (!load_zincite()) QSKIP("no shared testdata folder beside the project");
+        typed_peaks({{20, 2}, {31.77, 3}, {34.42, 4}, {36.25, 5}, {56.6, 1}});
+        // Limits between points: 30.02 ... 39.98, 499 points.
+        change(w, " 1.54180", "30.01", "39.99");
+        QCOMPARE(w.svc.questions, QStringList{"The initial angle range will be lost. Do you want to continue?"});
+        QCOMPARE(w.svc.errors, QStringList());
+        QCOMPARE(profile.profile_count, 499);
+        QVERIFY(near(profile.profile_angle[1], 30.02));
+        QVERIFY(near(profile.profile_angle[499], 39.98));
+        QCOMPARE(top_intensity(), 100.0f);
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{31.77, 3}, {34.42, 4}, {36.25, 5}}));
+        QCOMPARE(peak_grid_rows(), 3);  // the peak window lists what its plot marks
+        QCOMPARE(work_values.full_angle_min, 30.01);
+        QCOMPARE(work_values.full_angle_max, 39.99);
+        QCOMPARE(form1->page4.Edit34->text(), QString(" 1.54180"));
+        QCOMPARE(profile.profile_lambda, 1.5418);  // confirmed at loading; the file gives none
+        QCOMPARE(profile.profile_anode.str(), std::string("Cu"));
+
+        // Wider again: the file gives back what the last crop left out; typed peaks stay cropped.
+        change(w, " 1.54180", "5", "150");
+        QCOMPARE(profile.profile_count, 7251);
+        QVERIFY(near(profile.profile_angle[1], 5));
+        QVERIFY(near(profile.profile_angle[7251], 150));
+        QCOMPARE(peaks.peak_count, 3);
+    }
+
+    // A .dif opened from the File menu is read again while its list is untouched; once a
+    // peak is typed on page 1 the list is the user's and only ever cropped.
+    void peaks_from_a_file_come_back_until_the_user_edits_them() {
+        World w;
+        w.start();
+        work_values.work_lambda = 1.5418;
+        typed_peaks({{20, 1}, {30, 1}, {40, 1}, {50, 1}});
+        const fs::path dif = w.dir() / "p.dif";
+        write_bruker_peaks(dif);  // DIF2: K-alpha1 = K-alpha2, no mean wavelength
+        reset_working_data();
+        w.svc.infos.clear();
+        FileDialog d;
+        d.file_name = QString::fromStdString(dif.string());
+        w.svc.dialog_results.push_back(d);
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(peaks.peak_count, 4);
+        const double completed = peaks.peak_lambda;  // completed at loading
+        QVERIFY(near(completed, 1.5418));
+        change(w, " 1.54180", "25", "45");
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{30, 1}, {40, 1}}));
+        QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(0, 2), QString(" 40.000"));
+        change(w, " 1.54180", "10", "60");
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 1}, {30, 1}, {40, 1}, {50, 1}}));
+        QCOMPARE(peaks.peak_lambda, completed);  // not the file's 0
+        QCOMPARE(w.svc.errors, QStringList());
+
+        // A peak typed on page 1: the list is no longer the file's.
+        VclGrid(form1->page1.StringGrid2).set_cells(0, 5, "55");
+        form1->page1.StringGrid2->setCurrentCell(0, 0);
+        QCOMPARE(peaks.peak_count, 5);
+        change(w, " 1.54180", "25", "58");
+        QCOMPARE(peaks.peak_count, 4);
+        change(w, " 1.54180", "10", "60");
+        QCOMPARE(peaks.peak_count, 4);  // 20 stays out: the typed list is not replaced
+        QCOMPARE(peaks.peak_angle[peaks.peak_count], 55.0);
+    }
+
+    void theta_mode_without_editing_keeps_the_range() {
+        World w;
+        w.start();
+        if (!load_zincite()) QSKIP("no shared testdata folder beside the project");
+        radio_item(form1->page1.radiogroup1, 0)->click();
+        work_values.angle_min = 30.02;  // theta 15.01
+        work_values.angle_max = 39.98;
+        show_current_values();
+        QCOMPARE(form1->ui.Edit30->text(), QString("   15.01"));
+        w.svc.answers.push_back(Answer::yes);
+        form1->ui.BitBtn12->click();
+        QCOMPARE(work_values.angle_min, 30.02);
+        QCOMPARE(work_values.angle_max, 39.98);
+        QVERIFY(profile.profile_angle[1] >= 30.0f && profile.profile_angle[profile.profile_count] <= 40.0f);
+    }
+
+    void refused_changes_change_nothing() {
+        const struct {
+            const char* what;
+            Answer answer;
+            const char *lambda, *low, *high;
+            QStringList errors;
+        } cases[] = {
+            {"No", Answer::no, " 1.54180", "30", "40", {}},
+            {"Cancel", Answer::cancel, " 1.54180", "30", "40", {}},
+            {"lambda", Answer::yes, "1,5418", "30", "40", {"Error at lambda"}},
+            {"low limit", Answer::yes, " 1.54180", "", "40", {"Error at Theta Min."}},
+            {"high limit", Answer::yes, " 1.54180", "30", "4O", {"Error at Theta Max."}},
+            {"swapped", Answer::yes, " 1.54180", "40", "30", {range_msg::kNotIncreasing}},
+            {"equal", Answer::yes, " 1.54180", "30", "30", {range_msg::kNotIncreasing}},
+            {"beyond the profile", Answer::yes, " 1.54180", "151", "160", {range_msg::kNoProfilePoint}},
+            {"no peak inside", Answer::yes, " 1.54180", "40", "50", {range_msg::kNoPeak}},
+        };
+        for (const auto& c : cases) {
+            World w;
+            w.start();
+            // Points 10, 20, ... 100 with no file: only a crop in memory could bring them back.
+            profile.profile_count = 10;
+            for (int i = 1; i <= 10; ++i) {
+                profile.profile_angle[i] = 10.0f * i;
+                profile.profile_intensity[i] = 10.0f * i;
+            }
+            work_values.work_lambda = 1.5418;
+            typed_peaks({{35, 1}});
+            const auto before = std::make_unique<TWorkingData>(working_data);
+            form1->ui.edit7->setText(c.lambda);
+            form1->ui.Edit30->setText(c.low);
+            form1->ui.Edit31->setText(c.high);
+            w.svc.answers.push_back(c.answer);
+            form1->ui.BitBtn12->click();
+            QCOMPARE(w.svc.errors, c.errors);
+            QVERIFY2(working_data == *before, c.what);
+        }
+    }
+
+    void change_without_a_wavelength_stops_silently() {
+        World w;
+        w.start();
+        profile.profile_count = 2;
+        profile.profile_angle[1] = 10;
+        profile.profile_angle[2] = 20;
+        const auto before = std::make_unique<TWorkingData>(working_data);
+        form1->ui.edit7->setText("1.5418");
+        form1->ui.Edit30->setText("12");
+        form1->ui.Edit31->setText("15");
+        w.svc.answers.push_back(Answer::yes);
+        form1->ui.BitBtn12->click();
+        QVERIFY(working_data == *before);
+        QVERIFY(w.svc.errors.isEmpty());
+    }
+
+    void change_regenerates_the_reflections_for_the_new_range() {
+        World w;
+        fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups/C.pos", w.dir() / "C.pos");
+        w.start();
+        form1->show();
+        QApplication::setActiveWindow(form1);
+        QVERIFY(QTest::qWaitForWindowActive(form1));
+        auto& p = form1->page2;
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
+        QTest::mouseClick(p.Color95Button15, Qt::LeftButton);
+        for (auto [list, text] : {std::pair{p.ListBox1, "Cubic"}, std::pair{p.ListBox2, "No ext."}}) {
+            const auto found = list->findItems(text, Qt::MatchExactly);
+            QVERIFY(!found.isEmpty());
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+        }
+        for (QLineEdit* e : {p.edit1, p.edit2, p.edit3}) e->setText("4");
+        for (QLineEdit* e : {p.edit4, p.edit5, p.edit6}) e->setText("90");
+        form1->ui.edit7->setText("1.5418");
+        form1->ui.Edit30->setText("20");
+        form1->ui.Edit31->setText("50");
+        QTest::mouseClick(p.BitBtn2, Qt::LeftButton);
+        QCOMPARE(calc_refl.calc_count, int16_t(4));  // 100, 110, 111, 200
+
+        // 110 at 31.6 and 111 at 39.0 degrees lie inside.
+        change(w, " 1.54180", "25", "42");
+        QCOMPARE(w.svc.errors, QStringList());
+        QCOMPARE(calc_refl.calc_count, int16_t(2));
+        for (int i = 1; i <= 2; ++i) QVERIFY(calc_refl.calc_2theta[i] >= 25 && calc_refl.calc_2theta[i] <= 42);
+    }
+
+    void redraw_keeps_the_radiation_and_the_peaks_inside() {
+        World w;
+        w.start();
+        if (!load_zincite()) QSKIP("no shared testdata folder beside the project");
+        Form7->show();
+        typed_peaks({{20, 2}, {31.77, 3}, {34.42, 4}, {56.6, 1}});
+        fill_search_grid();
+        selection.sel_count = 1;
+        calc_refl.calc_count = 0;
+        Form7->ui.derivee->setChecked(true);
+        Form7->ui.Panel2->show();
+        redraw("30.01", "39.99");
+        QCOMPARE(w.svc.errors, QStringList());
+        QVERIFY(!Form7->ui.derivee->isChecked());
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        QCOMPARE(profile.profile_count, 499);
+        QVERIFY(near(profile.profile_angle[1], 30.02));
+        QCOMPARE(top_intensity(), 100.0f);
+        QCOMPARE(profile.profile_lambda, 1.5418);
+        QCOMPARE(profile.profile_lambda1, 1.54056);
+        // Read again: the first and last angles are the file's, not the typed limits.
+        QCOMPARE(profile.profile_angle_min, 5.0);
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{31.77, 3}, {34.42, 4}}));
+        QCOMPARE(peak_grid_rows(), 2);
+        QCOMPARE(work_values.full_angle_max, 39.99);
+        QCOMPARE(Form7->ui.Edit31->text(), QString("   39.99"));
+    }
+
+    void redraw_refuses_more_points_than_it_keeps_and_forgets_pairs_when_it_regenerates() {
+        World w;
+        w.start();
+        Form7->show();
+        // 12000 points in memory, from no file.
+        profile.profile_count = 12000;
+        for (int i = 1; i <= 12000; ++i) {
+            profile.profile_angle[i] = static_cast<float>(5 + 0.01 * (i - 1));
+            profile.profile_intensity[i] = static_cast<float>(i % 100);
+        }
+        work_values.work_lambda = 1.5418;
+        auto before = std::make_unique<TWorkingData>(working_data);
+        redraw("5", "125");
+        QCOMPARE(w.svc.errors, QStringList{"More than 10000 points of the pattern lie in this angle range!"});
+        QVERIFY(working_data == *before);
+        // Errors in the boxes: nothing read, nothing changed.
+        w.svc.errors.clear();
+        redraw("x", "20");
+        redraw("10", "");
+        QCOMPARE(w.svc.errors, (QStringList{"Theta min error ", "Theta max error "}));
+        QVERIFY(working_data == *before);
+
+        // A range inside keeps its points; with reflections the pairs are forgotten.
+        calc_refl.calc_count = 1;
+        selection.sel_count = 2;
+        w.svc.errors.clear();
+        redraw("10", "20");
+        QCOMPARE(profile.profile_count, 1001);
+        QCOMPARE(selection.sel_count, 0);
+        // Typed limits stand for the first and last angles of a profile not read again.
+        QCOMPARE(profile.profile_angle_min, 10.0);
+        QCOMPARE(profile.profile_angle_max, 20.0);
+    }
+};
+
+TORVAN_UI_TEST(NewRangeTest);
+
+}  // namespace torvan::uitest
+
+#include "test_new_range.moc"

@@ -1,0 +1,87 @@
+// A new angle range typed by the user: "Change" in the main window (also a new working
+// wavelength) and re-Draw in the peak-measuring window. Both read the data files again where
+// they can, crop to the range and redraw; a range that would lose data is refused whole.
+#include <QLineEdit>
+#include <optional>
+
+#include "angle_range.h"
+#include "main_window.h"
+#include "number_text.h"
+#include "peak_window.h"
+#include "routines.h"
+#include "services.h"
+#include "windows.h"
+#include "working_data.h"
+
+namespace torvan {
+namespace {
+
+// Both range boxes, each refused with its own message; nothing when either is no number.
+std::optional<NewRange> read_range(const QLineEdit* low, const char* low_error, const QLineEdit* high,
+                                   const char* high_error) {
+    const bool theta = display_theta();
+    const std::optional<double> min = read_range_box(low->text().toStdString(), theta);
+    if (!min) {
+        services().error(low_error);
+        return std::nullopt;
+    }
+    const std::optional<double> max = read_range_box(high->text().toStdString(), theta);
+    if (!max) {
+        services().error(high_error);
+        return std::nullopt;
+    }
+    NewRange r;
+    r.min = *min;
+    r.max = *max;
+    return r;
+}
+
+bool take_range(const NewRange& range) {
+    if (const std::optional<std::string> refused = apply_new_range(range)) {
+        services().error(QString::fromStdString(*refused));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Tform1::relit_theta_range() {
+    if (services().ask("The initial angle range will be lost. Do you want to continue?") != Answer::yes) return;
+    if (work_values.work_lambda == 0) return;
+    double lambda = 0;
+    if (convert_real(ui.edit7->text().toStdString(), lambda) != 0) {
+        services().error("Error at lambda");
+        return;
+    }
+    work_values.work_lambda = lambda;
+    page4.Edit34->setText(QString::fromStdString(format_fixed(lambda, 8, 5)));
+    const std::optional<NewRange> range = read_range(ui.Edit30, "Error at Theta Min.", ui.Edit31, "Error at Theta Max.");
+    if (!range || !take_range(*range)) return;
+    if (peaks.peak_count > 0) fill_search_grid();
+    show_current_values();
+    if (calc_refl.calc_count > 0) calc_reflections();
+    draw_diagram();
+    draw_pattern();
+}
+
+void TForm7::change_data_diag() {
+    ui.derivee->setChecked(false);
+    ui.Panel2->hide();
+    std::optional<NewRange> range = read_range(ui.Edit30, "Theta min error ", ui.Edit31, "Theta max error ");
+    if (!range) return;
+    range->max_profile_points = kRedrawMaxPoints;
+    range->profile_shows_range = true;
+    if (!take_range(*range)) return;
+    show_current_values();
+    show_profile_info();
+    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
+    if (peaks.peak_count > 0)
+        fill_grid();
+    else
+        clear_grid();
+    show_current_values();
+    draw();
+}
+
+}  // namespace torvan
