@@ -22,11 +22,8 @@
 #include <iostream>
 #include <map>
 
-#include "guarded.h"
 #include "monkey.h"
-#include "number_text.h"
 #include "plot_picture.h"
-#include "routines.h"
 #include "services.h"
 #include "ui/harness.h"
 #include "working_data.h"
