@@ -58,8 +58,10 @@ private:
 
 std::optional<double> read_range_box(std::string_view text, bool theta) {
     double v = 0;
-    if (convert_real(text, v) != 0 || !std::isfinite(v)) return std::nullopt;
-    return theta ? 2 * v : v;
+    if (convert_real(text, v) != 0) return std::nullopt;
+    if (theta) v *= 2;
+    if (!std::isfinite(v)) return std::nullopt;  // also a theta angle too large to double
+    return v;
 }
 
 ProfileReader profile_reader_for(const std::string& file_name) {

@@ -51,6 +51,11 @@ const FileFormat& open_format(FileKind of, int kind) {
 // wavelengths come as decimals, so a difference of exactly 0.01 is off by a rounding.
 constexpr double kAgreement = 0.01 + 1e-9;
 
+// The mean of two finite wavelengths can still overflow, or divide by a ratio of -1.
+bool radiation_is_finite(const Radiation& r) {
+    return std::isfinite(r.lambda) && std::isfinite(r.lambda1) && std::isfinite(r.lambda2) && std::isfinite(r.ratio);
+}
+
 void adopt_range(double lambda, double from, double to) {
     work_values.work_lambda = lambda;
     work_values.angle_min = work_values.full_angle_min = from;
@@ -117,6 +122,10 @@ Taken take_peak_file(ReadResult<PeakFileData> read, const std::string& path, int
         record.radiation = f.radiation.value_or(Radiation{});
     }
     complete_radiation(record, kPeakAnodeTolerance);
+    if (!radiation_is_finite(record.radiation)) {
+        show_error(kNoMeanWavelength);
+        return Taken::nothing;
+    }
     const double other = loaded_profile_lambda();
     if (!wavelength_agrees(other, record.radiation.lambda)) {
         show_error(kWavelengthDiffers);
@@ -137,6 +146,10 @@ Taken take_peak_file(ReadResult<PeakFileData> read, const std::string& path, int
 Taken take_profile(ProfileData& read, const std::string& path, const RadiationRecord* given, bool replaces_peaks) {
     RadiationRecord record = given ? *given : RadiationRecord{read.anode, read.radiation};
     complete_radiation(record, kProfileAnodeTolerance);
+    if (!radiation_is_finite(record.radiation)) {
+        show_error(kNoMeanWavelength);
+        return Taken::nothing;
+    }
     const double other = replaces_peaks ? 0.0 : loaded_peak_lambda();
     if (!wavelength_agrees(other, record.radiation.lambda)) {
         show_error(kWavelengthDiffers);

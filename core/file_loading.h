@@ -25,6 +25,8 @@ inline constexpr double kProfileAnodeTolerance = 0.01;
 
 inline constexpr const char* kWavelengthDiffers =
     "The wavelength read in the file is different from the wavelength of the measured peaks";
+inline constexpr const char* kNoMeanWavelength =
+    "The wavelengths read in the file give no mean wavelength";
 
 // Fills what the record lacks from anode_table: K-alpha1 and K-alpha2 of a named anode (also
 // over a K-alpha1 the file gave when only K-alpha2 is missing), the mean from them, the anode

@@ -37,6 +37,7 @@ ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span
             const double s = theta ? std::sin(x / kDegPerRad) : std::sin(x / kTwoThetaPerRadGen);
             if (s == 0 || !std::isfinite(typed.lambda / (2 * s))) return row_error(r);
             two_theta = theta ? 2 * x : x;
+            if (!std::isfinite(two_theta)) return row_error(r);  // a theta angle too large to double
         }
         if (typed.two_theta.size() >= static_cast<std::size_t>(kMaxPeaks)) return Refusal{kTooManyPeaks};
         double area = 100;

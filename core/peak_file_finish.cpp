@@ -1,5 +1,6 @@
 #include "peak_file_finish.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "angle_range.h"
@@ -31,10 +32,13 @@ PeakFileData finish_peak_list(GatheredPeaks read, const FinishRule& rule) {
     PeakFileData list;
     list.int_max = read.raw_max;
     list.int_scale = rule.scale ? static_cast<double>(read.raw_max) * 0.01 : 1.0;
-    // First and last peak as stored, not the extremes.
-    list.angle_min = read.angle.front() - 2.0;
-    list.angle_max = read.angle.back() + 2.0;
+    // First and last peak as stored, not the extremes; taken in their order, so that a file
+    // whose last peak lies below its first gives no reversed range.
+    list.angle_min = std::min(read.angle.front(), read.angle.back()) - 2.0;
+    list.angle_max = std::max(read.angle.front(), read.angle.back()) + 2.0;
     if (list.angle_max >= rule.cap_from) list.angle_max = rule.cap_to;
+    // Peaks past the cap only: the range shrinks to the cap rather than turning over.
+    if (list.angle_min > list.angle_max) list.angle_min = list.angle_max;
     list.angle = std::move(read.angle);
     list.intensity = std::move(read.intensity);
     return list;

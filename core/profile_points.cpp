@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <utility>
 
 #include "user_hooks.h"
 
@@ -50,6 +51,9 @@ void normalise(ProfileData& p, Extremes start) {
     for (double v : {p.radiation.lambda, p.radiation.lambda1, p.radiation.lambda2, p.radiation.ratio, p.angle_min,
                      p.angle_max})
         check_finite(v);
+    // Every window takes the profile's range as ascending; a scan run downwards (a negative
+    // step) has its range given from its start.
+    if (p.angle_min > p.angle_max) std::swap(p.angle_min, p.angle_max);
     p.int_max = hi;
     p.int_min = lo;
 }

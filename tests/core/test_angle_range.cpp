@@ -80,7 +80,7 @@ TEST(RangeBox, ReadsNumbersInTheDisplayedUnit) {
     } cases[] = {
         {"  12.5", true, 25.0},  {"12.5", false, 12.5}, {"-3", true, -6.0}, {"", false, std::nullopt},
         {"   ", true, std::nullopt}, {"12,5", false, std::nullopt}, {"12.5x", true, std::nullopt},
-        {"nan", false, std::nullopt},
+        {"nan", false, std::nullopt}, {"1e308", false, 1e308}, {"1e308", true, std::nullopt},  // no 2-theta
     };
     for (const auto& c : cases) EXPECT_EQ(read_range_box(c.text, c.theta), c.two_theta) << '"' << c.text << '"';
 }

@@ -200,6 +200,24 @@ TEST_F(TakeFile, MismatchOrRefusalChangesNothing) {
     EXPECT_EQ(hooks.errors, (std::vector<std::string>{kWavelengthDiffers, "Unknown file type!", kWavelengthDiffers}));
 }
 
+// Finite wavelengths whose mean is not: (1e308 + 1e308 x 1e308) / (1e308 + 1) overflows, a
+// ratio of -1 divides by 0. The file is refused and nothing the user had changes.
+TEST_F(TakeFile, RadiationWithoutAMeanIsRefused) {
+    load_previous_peak_list("/d/old.dif");
+    const TWorkingData before = working_data;
+    const Radiation bad[] = {{0, 1e308, 1e308, 1e308}, {0, 1.5, 1.6, -1}};
+    for (const Radiation& r : bad) {
+        EXPECT_EQ(take_peak_file(dif_peaks("", r), "/d/p.dif", 1, nullptr), Taken::nothing);
+        ProfileData p = profile_read("", 0);
+        p.radiation = r;
+        EXPECT_EQ(take_profile(p, "/d/p.raw", nullptr, true), Taken::nothing);
+        const RadiationRecord typed{"", r};
+        EXPECT_EQ(take_peak_file(dif_peaks("", {}), "/d/p.txt", 2, &typed), Taken::nothing);
+    }
+    EXPECT_EQ(working_data, before);
+    EXPECT_EQ(hooks.errors, std::vector<std::string>(6, kNoMeanWavelength));
+}
+
 TEST_F(TakeFile, RadiationGivenForAFileWithoutOne) {
     PeakFileData xfit = dif_peaks("", {});
     xfit.anode.reset();

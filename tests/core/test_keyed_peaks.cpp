@@ -60,6 +60,8 @@ TEST(ParseKeyedPeaks, Refusals) {
         {"1.5", {typed("0")}, false, "Error at  row,1"},
         {"1.5", {typed("20"), typed("-0")}, true, "Error at  row,2"},
         {"1.5", {typed("1e999")}, false, "Error at  row,1"},
+        // A theta angle with a d-spacing but no 2-theta: doubled, -1e308 is -infinity.
+        {"1.5", {typed("20"), typed("-1e308")}, true, "Error at  row,2"},
     };
     for (const Case& c : cases) {
         const auto read = parse_keyed_peaks(c.lambda, c.rows, c.theta);

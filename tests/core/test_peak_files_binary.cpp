@@ -107,6 +107,7 @@ struct ValidCase {
 TEST_F(BinaryPeakFiles, ReadsEveryDifLayoutAtItsOffsets) {
     const std::vector<double> scaled{25, 100, 50};
     const std::vector<double> angles{30, 20, 40};
+    // The DIF1 rows' last peak lies below their first: the range runs from 8.5 - 2 to 12.35 + 2.
     const ValidCase cases[] = {
         {"DIF2 H=96: records at 352", dif2(kThreePeaks), angles, scaled, "Quartz  sample", "Cu", 0, 1.54056f,
          1.54439f, 0.5f, 200, 28, 42},
@@ -115,11 +116,11 @@ TEST_F(BinaryPeakFiles, ReadsEveryDifLayoutAtItsOffsets) {
         {"DIF2 H=50: records at 352", dif2(kThreePeaks, 50), angles, scaled, "Quartz  sample", "Cu", 0, 1.54056f,
          1.54439f, 0.5f, 200, 28, 42},
         {"DIF1 X=0: records at 1016, mean from 960", dif1({{12.3456789012345, 7.0}, {8.5, 14.0}}), {12.3456789012345, 8.5},
-         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 10.3456789012345, 10.5},
+         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 6.5, 14.3456789012345},
         {"DIF1 X=8: records at 1024", dif1({{12.3456789012345, 7.0}, {8.5, 14.0}}, 8), {12.3456789012345, 8.5},
-         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 10.3456789012345, 10.5},
+         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 6.5, 14.3456789012345},
         {"DIF1 X=-4: records at 1016", dif1({{12.3456789012345, 7.0}, {8.5, 14.0}}, -4), {12.3456789012345, 8.5},
-         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 10.3456789012345, 10.5},
+         {50, 100}, "Corundum NIST", "Co", 1.7902, 1.78897, 1.79285, 0.5, 14, 6.5, 14.3456789012345},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

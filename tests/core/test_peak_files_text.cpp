@@ -83,6 +83,8 @@ TEST_F(TextPeakFiles, ReadsBothXfitLayouts) {
         // "Code" before "Th2": every intensity 100, no scaling; last + 2 = 183 capped to 179.
         {"Th2 layout", crlf({kTh2Header, th2_line("30.5"), th2_line("20.25"), th2_line("181.0")}),
          {{30.5, 20.25, 181.0}, {100, 100, 100}, 100, 28.5, 179}},
+        {"Th2, last peak below the first", crlf({kTh2Header, th2_line("50"), th2_line("60"), th2_line("20")}),
+         {{50, 60, 20}, {100, 100, 100}, 100, 18, 52}},
         {"Th2 alone in the header", crlf({"  Th2 ", th2_line("+2.5E1"), th2_line("87.5")}),
          {{25, 87.5}, {100, 100}, 100, 23, 89.5}},
         // Blank and short lines hold no peak, wherever they stand.
@@ -203,7 +205,12 @@ TEST_F(TextPeakFiles, ReadsWinfitFiles) {
          {{20.5, 30.25}, {100, 50}, 1500, 18.5, 32.25}, "Q13"},
         {"cap: 88 + 2 becomes 89", crlf({kWinfitHeader, "a 50 0 0 0 10 x", "b 88 0 0 0 20 x"}),
          {{50, 88}, {50, 100}, 20, 48, 89}, "b"},
-        {"cap: 179 + 2 becomes 89", crlf({kWinfitHeader, "a 179 0 0 0 10 x"}), {{179}, {100}, 10, 177, 89}, "a"},
+        // Every peak past the cap: the range shrinks to the cap instead of turning over (177..89).
+        {"cap: 179 + 2 becomes 89, and so does 177", crlf({kWinfitHeader, "a 179 0 0 0 10 x"}),
+         {{179}, {100}, 10, 89, 89}, "a"},
+        // A last peak below the first: the range runs from the lower to the higher of the two.
+        {"last below first", crlf({kWinfitHeader, "a 40 0 0 0 10 x", "b 20 0 0 0 20 x", "c 30 0 0 0 20 x"}),
+         {{40, 20, 30}, {50, 100, 100}, 20, 28, 42}, "c"},
         {"87.5 + 2 stays 89.5", crlf({kWinfitHeader, "a 87.5 0 0 0 10 x"}), {{87.5}, {100}, 10, 85.5, 89.5}, "a"},
         // Fewer than five numbers: the intensity is 0.
         {"short of the fifth number", crlf({kWinfitHeader, "a 20 1 2 x", "b 30 0 0 0 8 x"}),

@@ -175,6 +175,14 @@ TEST_F(TextProfiles, RietveldRefusalsKeepTheOldProfile) {
     }
 }
 
+// A header whose end lies below its start gives the range from the lower to the higher.
+TEST_F(TextProfiles, RangeEndingBeforeItsStartIsTakenInOrder) {
+    ASSERT_TRUE(test::load(read_rietveld_profile, save(std::string(kRietveldHead) + "10 0.02 5\r\n1 2 3\r\n", "r.dat")));
+    EXPECT_EQ(profile.profile_angle_min, 5.0);
+    EXPECT_EQ(profile.profile_angle_max, 10.0);
+    EXPECT_EQ(profile.profile_angle[3], 10.04f);
+}
+
 std::string cpi_text(const std::string& anode, const std::string& title_line, const std::string& data) {
     return "SIETRONICS XRD SCAN\r\n10.00\r\n10.40\r\n0.1\r\n" + anode + "\r\n1.54180\r\n01/02/1999\r\n1\r\n" + title_line +
            "\r\nSCANDATA\r\n" + data;
@@ -322,8 +330,9 @@ TEST_F(TextProfiles, CpiRoundTripKeepsEveryAngle) {
         EXPECT_EQ(profile.profile_title, "Quartz");
         EXPECT_EQ(profile.profile_anode.str(), "Cu");
         EXPECT_DOUBLE_EQ(profile.profile_lambda, 1.5418);
-        EXPECT_EQ(static_cast<float>(profile.profile_angle_min), saved.profile_angle[1]);
-        EXPECT_EQ(static_cast<float>(profile.profile_angle_max), saved.profile_angle[c.n]);
+        // A scan run downwards comes back with its range in order.
+        EXPECT_EQ(static_cast<float>(profile.profile_angle_min), std::min(saved.profile_angle[1], saved.profile_angle[c.n]));
+        EXPECT_EQ(static_cast<float>(profile.profile_angle_max), std::max(saved.profile_angle[1], saved.profile_angle[c.n]));
         int wrong = 0;
         for (int i = 1; i <= c.n; ++i) {
             const float a = profile.profile_angle[i], b = saved.profile_angle[i];

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <sstream>
 
 #include "monkey.h"
@@ -93,23 +92,6 @@ ChildOutcome replay_in_child(const std::vector<Step>& steps, const fs::path& dir
     return run_child(args, 60000);
 }
 
-// Faults found in code that is being changed elsewhere: their cases wait in open/ (not
-// replayed) until the fault is mended. A run goes past a failure with one of their
-// signatures (the case's second line, and its "# also: " lines), so that it can find others.
-std::map<std::string, std::string> open_faults(const fs::path& cases) {
-    std::map<std::string, std::string> out;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(cases / "open", ec)) {
-        std::ifstream in(e.path());
-        std::string line;
-        for (int n = 0; std::getline(in, line); ++n) {
-            if (n == 1 && line.starts_with("# ")) out.emplace(line.substr(2), e.path().filename().string());
-            if (line.starts_with("# also: ")) out.emplace(line.substr(8), e.path().filename().string());
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<Step> shrink(std::vector<Step> steps, const std::function<bool(const std::vector<Step>&)>& still_fails) {
@@ -160,8 +142,6 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
     long actions = 0;
     int seeds = 0;
     std::array<long, 4> depth{};
-    const auto known = open_faults(cases_dir());
-    int known_hits = 0;
     std::cout << "monkey: seeds from " << first_seed << " for " << seconds << " s" << std::endl;
     for (uint64_t seed = first_seed; clock.elapsed() < seconds * 1000; ++seed) {
         const ChildOutcome o = run_child({"--play", QString::number(seed), "--journal", journal}, 600000);
@@ -173,11 +153,6 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
         if (verbose)
             for (const Step& s : steps) std::cout << "    " << format_step(s) << "\n";
         if (!o.failed) continue;
-        if (auto k = known.find(o.signature); k != known.end()) {
-            std::cout << "    a fault already open (" << k->second << "): " << o.signature << std::endl;
-            ++known_hits;
-            continue;
-        }
 
         std::cout << "\n" << o.signature << "\n--- output of seed " << seed << " ---\n" << o.output
                   << "--- the " << steps.size() << " steps of seed " << seed << " ---\n";
@@ -210,7 +185,6 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
         return 1;
     }
     std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played, no new failure";
-    if (known_hits > 0) std::cout << " (" << known_hits << " seeds ran into faults already open)";
     std::cout << "\nactions played with peaks loaded " << depth[0] << ", with calculated reflections " << depth[1]
               << ", with pairs " << depth[2] << ", with a refined cell " << depth[3] << std::endl;
     return 0;
