@@ -47,6 +47,10 @@ Tform1::Tform1() {
     init_crea();
 }
 
+// A cell of the pairs' grid still being edited is committed while the children are deleted,
+// after this window's own part is gone: its handler must not run then.
+Tform1::~Tform1() { disconnect(page3.StringGrid3, nullptr, this, nullptr); }
+
 void Tform1::build_pages() {
     TabSheet1 = new QWidget;
     page1.setupUi(TabSheet1);

@@ -16,6 +16,7 @@ namespace torvan {
 class Tform1 final : public QMainWindow {
 public:
     Tform1();
+    ~Tform1() override;
 
     Ui::Tform1 ui;
     Ui::TabSheet1Page page1;  // measured reflections

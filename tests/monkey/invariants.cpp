@@ -56,16 +56,16 @@ public:
     }
 };
 
-bool is_peak_angle(float angle) {
+bool is_peak_angle(float angle, const std::vector<float>& also) {
     for (int j = 1; j <= peaks.peak_count; ++j)
         if (static_cast<float>(peaks.peak_angle[j]) == angle) return true;
-    return false;
+    return std::find(also.begin(), also.end(), angle) != also.end();
 }
 
-bool is_calc_angle(float angle) {
+bool is_calc_angle(float angle, const std::vector<float>& also) {
     for (int j = 1; j <= calc_refl.calc_count; ++j)
         if (calc_refl.calc_2theta[j] == angle) return true;
-    return false;
+    return std::find(also.begin(), also.end(), angle) != also.end();
 }
 
 }  // namespace
@@ -159,21 +159,31 @@ std::vector<Failure> check_working_data() {
     return c.found;
 }
 
-std::vector<Failure> check_new_pairs(const TSelection& before) {
+PairSources pair_sources() {
+    PairSources s;
+    s.pairs = selection;
+    for (int j = 1; j <= std::clamp(peaks.peak_count, 0, kMaxPeaks); ++j)
+        s.peak_angles.push_back(static_cast<float>(peaks.peak_angle[j]));
+    for (int j = 1; j <= std::clamp<int>(calc_refl.calc_count, 0, kMaxCalcList); ++j) s.calc_angles.push_back(calc_refl.calc_2theta[j]);
+    return s;
+}
+
+std::vector<Failure> check_new_pairs(const PairSources& before) {
     Checks c;
     auto same = [](const TSelection& a, int i, const TSelection& b, int j) {
         return a.sel_obs_2theta[i] == b.sel_obs_2theta[j] && a.sel_calc_2theta[i] == b.sel_calc_2theta[j] &&
                a.sel_h[i] == b.sel_h[j] && a.sel_k[i] == b.sel_k[j] && a.sel_l[i] == b.sel_l[j];
     };
+    const TSelection& old = before.pairs;
     for (int i = 1; i <= std::clamp(selection.sel_count, 0, kMaxSelected); ++i) {
         bool kept = false;
-        for (int j = 1; j <= std::clamp(before.sel_count, 0, kMaxSelected) && !kept; ++j) kept = same(selection, i, before, j);
+        for (int j = 1; j <= std::clamp(old.sel_count, 0, kMaxSelected) && !kept; ++j) kept = same(selection, i, old, j);
         if (kept) continue;
-        if (!is_peak_angle(selection.sel_obs_2theta[i]))
+        if (!is_peak_angle(selection.sel_obs_2theta[i], before.peak_angles))
             c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
                                                 std::to_string(selection.sel_obs_2theta[i]) + ", " +
                                                 std::to_string(peaks.peak_count) + " peaks");
-        if (!is_calc_angle(selection.sel_calc_2theta[i]))
+        if (!is_calc_angle(selection.sel_calc_2theta[i], before.calc_angles))
             c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
                                                       std::to_string(selection.sel_calc_2theta[i]) + ", " +
                                                       std::to_string(calc_refl.calc_count) + " reflections");

@@ -108,7 +108,7 @@ private slots:
         work_values.full_angle_max = 40;
         marks.marked_calc = -1;
         QVERIFY(check_working_data().empty());
-        const TSelection before = selection;
+        const PairSources before = pair_sources();
         switch (fault) {
         case 0: crystal.cell.b = std::numeric_limits<double>::quiet_NaN(); break;
         case 1: peaks.peak_count = kMaxPeaks + 1; break;
@@ -135,11 +135,29 @@ private slots:
         selection.sel_count = 1;
         selection.sel_obs_2theta[1] = 30.0f;
         selection.sel_calc_2theta[1] = 29.9f;
-        const TSelection before = selection;
+        const PairSources before = pair_sources();
         QVERIFY(check_working_data().empty());
         QVERIFY(check_new_pairs(before).empty());
         selection.sel_h[1] = 1;  // the same pair with other indices is a changed one
         QCOMPARE(check_new_pairs(before).size(), std::size_t(2));
+        reset_working_data();
+    }
+
+    // A step may make a pair and drop its reflection: the pair was made of one.
+    void a_pair_made_of_a_reflection_the_step_then_dropped() {
+        reset_working_data();
+        peaks.peak_count = 1;
+        peaks.peak_angle[1] = 30.0;
+        calc_refl.calc_count = 1;
+        calc_refl.calc_2theta[1] = 29.9f;
+        const PairSources before = pair_sources();
+        selection.sel_count = 1;
+        selection.sel_obs_2theta[1] = 30.0f;
+        selection.sel_calc_2theta[1] = 29.9f;
+        calc_refl.calc_count = 0;
+        QVERIFY(check_new_pairs(before).empty());
+        selection.sel_calc_2theta[1] = 29.8f;  // of no reflection, then or now
+        QCOMPARE(check_new_pairs(before).size(), std::size_t(1));
         reset_working_data();
     }
 };

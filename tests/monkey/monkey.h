@@ -57,9 +57,17 @@ struct Failure {
 
 // The checks of the working data after a step, one failure per broken rule.
 std::vector<Failure> check_working_data();
+// The pairs before a step, and the peaks and reflections they could be made of then.
+struct PairSources {
+    TSelection pairs;
+    std::vector<float> peak_angles, calc_angles;
+};
+PairSources pair_sources();
 // The pairs the step made or changed (those not in `before`) against the peaks and the
-// calculated reflections.
-std::vector<Failure> check_new_pairs(const TSelection& before);
+// calculated reflections there were before or after it: a step may make a pair and then
+// drop the reflections (a grid cell's edit is committed when the focus moves on to the
+// wavelength box, whose entry drops the reflections).
+std::vector<Failure> check_new_pairs(const PairSources& before);
 
 // Makes the file a spec names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& spec, const std::filesystem::path& dir);

@@ -673,7 +673,7 @@ struct Session::Impl {
     std::vector<Row> rows;
     std::vector<Failure> during;  // found while a step ran
     QTimer watchdog;
-    TSelection pairs_before;      // as the last check left them
+    PairSources pairs_before;     // as the last check left them
 };
 
 Session::Session() : d_(new Impl) {
@@ -783,7 +783,7 @@ std::optional<Failure> Session::check() {
     d_->svc.errors.clear();
     auto broken = check_working_data();
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
-    d_->pairs_before = selection;
+    d_->pairs_before = pair_sources();
     if (!broken.empty()) return broken.front();
     return std::nullopt;
 }
