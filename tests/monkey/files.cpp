@@ -1,6 +1,6 @@
 // The files the dialogs are answered with: real ones from the shared test data, the hostile
 // ones beside them, files made on the fly from a seed (sound, borderline or corrupt), and
-// names that lead nowhere. A spec names one of them in a sequence:
+// names that lead nowhere. A recipe names one of them in a sequence:
 //   data:DIR/NAME          a file of the shared test data (bruker_raw/..., negative/...)
 //   cry:SEED ics:SEED       a cell file made from SEED (.cry, ICSD .ics)
 //   xfit:SEED winfit:SEED   a peak file (XFIT .txt, WINFIT .dat)
@@ -11,7 +11,7 @@
 //   dir                     the start directory itself
 //   save:NAME               a name in the start directory to save to (made first when it
 //                           starts with "old-")
-// Kept cases name made files by their seed: what a spec makes must stay as it is (a new kind
+// Kept cases name made files by their seed: what a recipe makes must stay as it is (a new kind
 // of file is a new prefix).
 #include <QRegularExpression>
 #include <QStringList>
@@ -256,45 +256,45 @@ std::string generated_of(Rng& r, const FilterEntry& e) {
 
 fs::path shared_testdata() { return fs::path(TORVAN_SHARED_DIR) / "testdata"; }
 
-fs::path materialise(const std::string& spec, const fs::path& dir) {
-    auto after = [&](std::string_view prefix) { return spec.substr(prefix.size()); };
+fs::path materialise(const std::string& recipe, const fs::path& dir) {
+    auto after = [&](std::string_view prefix) { return recipe.substr(prefix.size()); };
     auto seed_of = [](const std::string& s) { return static_cast<uint64_t>(std::stoull(s)); };
-    if (spec.starts_with("data:")) return shared_testdata() / after("data:");
-    if (spec == "dir") return dir;
-    if (spec.starts_with("missing")) return dir / spec;
-    if (spec.starts_with("save:")) {
+    if (recipe.starts_with("data:")) return shared_testdata() / after("data:");
+    if (recipe == "dir") return dir;
+    if (recipe.starts_with("missing")) return dir / recipe;
+    if (recipe.starts_with("save:")) {
         const fs::path p = dir / after("save:");
         if (after("save:").starts_with("old-")) write_all(p, "old\r\n");
         return p;
     }
-    const fs::path target = dir / safe_name(spec);
-    if (spec.starts_with("empty")) {
+    const fs::path target = dir / safe_name(recipe);
+    if (recipe.starts_with("empty")) {
         write_all(target, "");
-    } else if (spec.starts_with("cry:")) {
+    } else if (recipe.starts_with("cry:")) {
         Rng r(seed_of(after("cry:")));
         write_all(target.string() + ".cry", cry_text(r));
         return target.string() + ".cry";
-    } else if (spec.starts_with("ics:")) {
+    } else if (recipe.starts_with("ics:")) {
         Rng r(seed_of(after("ics:")));
         write_all(target.string() + ".ics", ics_text(r));
         return target.string() + ".ics";
-    } else if (spec.starts_with("xfit:")) {
+    } else if (recipe.starts_with("xfit:")) {
         Rng r(seed_of(after("xfit:")));
         write_all(target.string() + ".txt", xfit_text(r));
         return target.string() + ".txt";
-    } else if (spec.starts_with("winfit:") || spec.starts_with("riet:") || spec.starts_with("cpi:")) {
-        const std::size_t colon = spec.find(':');
-        Rng r(seed_of(spec.substr(colon + 1)));
-        const std::string kind = spec.substr(0, colon);
+    } else if (recipe.starts_with("winfit:") || recipe.starts_with("riet:") || recipe.starts_with("cpi:")) {
+        const std::size_t colon = recipe.find(':');
+        Rng r(seed_of(recipe.substr(colon + 1)));
+        const std::string kind = recipe.substr(0, colon);
         const std::string text = kind == "winfit" ? winfit_text(r) : kind == "riet" ? rietveld_text(r) : cpi_text(r);
         const std::string named = target.string() + (kind == "cpi" ? ".cpi" : ".dat");
         write_all(named, text);
         return named;
-    } else if (spec.starts_with("bytes:")) {
+    } else if (recipe.starts_with("bytes:")) {
         Rng r(seed_of(after("bytes:")));
         write_all(target, random_bytes(r, r.chance(20) ? r.below(16) : r.below(4096)));
-    } else if (spec.starts_with("cut:") || spec.starts_with("flip:")) {
-        const bool cut = spec.starts_with("cut:");
+    } else if (recipe.starts_with("cut:") || recipe.starts_with("flip:")) {
+        const bool cut = recipe.starts_with("cut:");
         const std::string rest = after(cut ? "cut:" : "flip:");
         const std::size_t colon = rest.find(':');
         Rng r(seed_of(rest.substr(0, colon)));
@@ -309,11 +309,11 @@ fs::path materialise(const std::string& spec, const fs::path& dir) {
                 bytes[static_cast<std::size_t>(r.below(limit))] = static_cast<char>(r.below(256));
             }
         }
-        const fs::path named = dir / (safe_name(spec) + fs::path(source).extension().string());
+        const fs::path named = dir / (safe_name(recipe) + fs::path(source).extension().string());
         write_all(named, bytes);
         return named;
     } else {
-        throw std::runtime_error("unknown file spec " + spec);
+        throw std::runtime_error("unknown file recipe " + recipe);
     }
     return target;
 }

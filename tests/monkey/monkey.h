@@ -69,9 +69,9 @@ PairSources pair_sources();
 // wavelength box, whose entry drops the reflections).
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
-// Makes the file a spec names (in `dir` for generated ones) and returns its path.
-std::filesystem::path materialise(const std::string& spec, const std::filesystem::path& dir);
-// Draws a concrete spec for a dialog showing `filter` (Qt form, ";;"-separated) opened on
+// Makes the file a recipe names (in `dir` for generated ones) and returns its path.
+std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);
+// Draws a concrete recipe for a dialog showing `filter` (Qt form, ";;"-separated) opened on
 // entry `filter_index` (1-based), the format of the command.
 std::string draw_dialog_file(Rng& rng, const QString& filter, int filter_index, bool save);
 

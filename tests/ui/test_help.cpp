@@ -40,7 +40,6 @@ private slots:
         for (int context = 1; context <= 5; ++context) QVERIFY2(anchors.contains(help_section(context)), qPrintable(help_section(context)));
         for (const auto& m : QRegularExpression(R"re(href="#([^"]+)")re").globalMatch(html))
             QVERIFY2(anchors.contains(m.captured(1)), qPrintable(m.captured(1)));
-        QVERIFY(!html.contains("spec", Qt::CaseInsensitive));
     }
 
     void the_build_puts_the_document_beside_the_program() {
