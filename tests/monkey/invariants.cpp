@@ -179,11 +179,14 @@ std::vector<Failure> check_new_pairs(const PairSources& before) {
         bool kept = false;
         for (int j = 1; j <= std::clamp(old.sel_count, 0, kMaxSelected) && !kept; ++j) kept = same(selection, i, old, j);
         if (kept) continue;
-        if (!is_peak_angle(selection.sel_obs_2theta[i], before.peak_angles))
+        // A list the step emptied may have been remade in between (a wavelength typed on the
+        // refinement page re-pairs by indices, and entering the wavelength box then drops the
+        // reflections): kept pairs outlive their lists, as after Erase.
+        if (peaks.peak_count > 0 && !is_peak_angle(selection.sel_obs_2theta[i], before.peak_angles))
             c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
                                                 std::to_string(selection.sel_obs_2theta[i]) + ", " +
                                                 std::to_string(peaks.peak_count) + " peaks");
-        if (!is_calc_angle(selection.sel_calc_2theta[i], before.calc_angles))
+        if (calc_refl.calc_count > 0 && !is_calc_angle(selection.sel_calc_2theta[i], before.calc_angles))
             c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
                                                       std::to_string(selection.sel_calc_2theta[i]) + ", " +
                                                       std::to_string(calc_refl.calc_count) + " reflections");

@@ -135,6 +135,10 @@ private slots:
         selection.sel_count = 1;
         selection.sel_obs_2theta[1] = 30.0f;
         selection.sel_calc_2theta[1] = 29.9f;
+        peaks.peak_count = 1;  // other peaks and reflections took the place of the pair's
+        peaks.peak_angle[1] = 25.0;
+        calc_refl.calc_count = 1;
+        calc_refl.calc_2theta[1] = 24.9f;
         const PairSources before = pair_sources();
         QVERIFY(check_working_data().empty());
         QVERIFY(check_new_pairs(before).empty());
@@ -156,7 +160,10 @@ private slots:
         selection.sel_calc_2theta[1] = 29.9f;
         calc_refl.calc_count = 0;
         QVERIFY(check_new_pairs(before).empty());
-        selection.sel_calc_2theta[1] = 29.8f;  // of no reflection, then or now
+        // Remade from a list the step then emptied: nothing left to hold it against.
+        selection.sel_calc_2theta[1] = 29.8f;
+        QVERIFY(check_new_pairs(before).empty());
+        calc_refl.calc_count = 1;  // a list that is there again must hold it
         QCOMPARE(check_new_pairs(before).size(), std::size_t(1));
         reset_working_data();
     }

@@ -66,7 +66,8 @@ PairSources pair_sources();
 // The pairs the step made or changed (those not in `before`) against the peaks and the
 // calculated reflections there were before or after it: a step may make a pair and then
 // drop the reflections (a grid cell's edit is committed when the focus moves on to the
-// wavelength box, whose entry drops the reflections).
+// wavelength box, whose entry drops the reflections). A list the step left empty is not
+// asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
