@@ -170,26 +170,26 @@ PairSources pair_sources() {
 
 std::vector<Failure> check_new_pairs(const PairSources& before) {
     Checks c;
-    auto same = [](const TSelection& a, int i, const TSelection& b, int j) {
-        return a.sel_obs_2theta[i] == b.sel_obs_2theta[j] && a.sel_calc_2theta[i] == b.sel_calc_2theta[j] &&
-               a.sel_h[i] == b.sel_h[j] && a.sel_k[i] == b.sel_k[j] && a.sel_l[i] == b.sel_l[j];
-    };
-    const TSelection& old = before.pairs;
+    // Each side of a pair on its own: re-pairing by indices keeps the measured angle of a pair
+    // whose peak a search has since replaced, and gives it a new calculated one.
+    std::vector<float> old_obs, old_calc;
+    for (int j = 1; j <= std::clamp(before.pairs.sel_count, 0, kMaxSelected); ++j) {
+        old_obs.push_back(before.pairs.sel_obs_2theta[j]);
+        old_calc.push_back(before.pairs.sel_calc_2theta[j]);
+    }
+    auto had = [](const std::vector<float>& v, float x) { return std::find(v.begin(), v.end(), x) != v.end(); };
     for (int i = 1; i <= std::clamp(selection.sel_count, 0, kMaxSelected); ++i) {
-        bool kept = false;
-        for (int j = 1; j <= std::clamp(old.sel_count, 0, kMaxSelected) && !kept; ++j) kept = same(selection, i, old, j);
-        if (kept) continue;
+        const float obs = selection.sel_obs_2theta[i], calc = selection.sel_calc_2theta[i];
         // A list the step emptied may have been remade in between (a wavelength typed on the
         // refinement page re-pairs by indices, and entering the wavelength box then drops the
         // reflections): kept pairs outlive their lists, as after Erase.
-        if (peaks.peak_count > 0 && !is_peak_angle(selection.sel_obs_2theta[i], before.peak_angles))
-            c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " +
-                                                std::to_string(selection.sel_obs_2theta[i]) + ", " +
+        if (!had(old_obs, obs) && peaks.peak_count > 0 && !is_peak_angle(obs, before.peak_angles))
+            c.fail("pair without its peak", "pair " + std::to_string(i) + " measured at " + std::to_string(obs) + ", " +
                                                 std::to_string(peaks.peak_count) + " peaks");
-        if (calc_refl.calc_count > 0 && !is_calc_angle(selection.sel_calc_2theta[i], before.calc_angles))
+        if (!had(old_calc, calc) && calc_refl.calc_count > 0 && !is_calc_angle(calc, before.calc_angles))
             c.fail("pair without its reflection", "pair " + std::to_string(i) + " calculated at " +
-                                                      std::to_string(selection.sel_calc_2theta[i]) + ", " +
-                                                      std::to_string(calc_refl.calc_count) + " reflections");
+                                                      std::to_string(calc) + ", " + std::to_string(calc_refl.calc_count) +
+                                                      " reflections");
     }
     return c.found;
 }

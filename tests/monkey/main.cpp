@@ -142,7 +142,10 @@ private slots:
         const PairSources before = pair_sources();
         QVERIFY(check_working_data().empty());
         QVERIFY(check_new_pairs(before).empty());
-        selection.sel_h[1] = 1;  // the same pair with other indices is a changed one
+        selection.sel_h[1] = 1;  // re-paired by indices: the measured side stays, the other is new
+        selection.sel_calc_2theta[1] = 29.8f;
+        QCOMPARE(check_new_pairs(before).size(), std::size_t(1));
+        selection.sel_obs_2theta[1] = 30.5f;  // and now both
         QCOMPARE(check_new_pairs(before).size(), std::size_t(2));
         reset_working_data();
     }

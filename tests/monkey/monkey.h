@@ -63,7 +63,7 @@ struct PairSources {
     std::vector<float> peak_angles, calc_angles;
 };
 PairSources pair_sources();
-// The pairs the step made or changed (those not in `before`) against the peaks and the
+// The sides of pairs the step made or changed (angles no pair had before) against the peaks and the
 // calculated reflections there were before or after it: a step may make a pair and then
 // drop the reflections (a grid cell's edit is committed when the focus moves on to the
 // wavelength box, whose entry drops the reflections). A list the step left empty is not
