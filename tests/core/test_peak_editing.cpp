@@ -7,34 +7,12 @@
 
 #include "test_support.h"
 #include "peak_editing.h"
+#include "peak_rows.h"
 #include "plot_frame.h"
 #include "working_data.h"
 
 namespace torvan::test {
 namespace {
-
-struct Peak {
-    double angle;
-    double intensity;
-    int32_t type;
-    bool operator==(const Peak&) const = default;
-};
-
-void set_peaks(const std::vector<Peak>& list) {
-    peaks.peak_count = static_cast<int32_t>(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        const long i = static_cast<long>(k) + 1;
-        peaks.peak_angle[i] = list[k].angle;
-        peaks.peak_intensity[i] = list[k].intensity;
-        peak_type[i] = list[k].type;
-    }
-}
-
-std::vector<Peak> current_peaks() {
-    std::vector<Peak> out;
-    for (long i = 1; i <= peaks.peak_count; ++i) out.push_back({peaks.peak_angle[i], peaks.peak_intensity[i], peak_type[i]});
-    return out;
-}
 
 // Four points at 10, 10.5, 11, 11.5 degrees with intensities 1, 2, 3, 4.
 void set_profile() {
@@ -67,7 +45,7 @@ TEST_F(PeakEditing, ClickedPeakTakesTheSampleAtOrBelowClampedToTheProfile) {
 
 TEST_F(PeakEditing, AddedPeakGoesLastWithTypeOneAndTheIntensityBelow) {
     set_profile();
-    set_peaks({{11.2, 40, 3}});
+    set_peak_rows({{11.2, 40, 3}});
     ASSERT_EQ(add_peak(10.7), AddPeak::added);
     EXPECT_EQ(current_peaks(), (std::vector<Peak>{{11.2, 40, 3}, {10.7, 2, 1}}));
     ASSERT_EQ(add_peak(12), AddPeak::added);  // beyond the profile: its last point
@@ -87,7 +65,7 @@ TEST_F(PeakEditing, NoSecondPeakWithinAThousandthOfADegree) {
         {10.7, 10.6989, AddPeak::added},
     };
     for (const auto& c : cases) {
-        set_peaks({{c.existing, 5, 2}});
+        set_peak_rows({{c.existing, 5, 2}});
         EXPECT_EQ(add_peak(c.click), c.result) << c.click;
         EXPECT_EQ(peaks.peak_count, c.result == AddPeak::added ? 2 : 1) << c.click;
     }
@@ -106,7 +84,7 @@ TEST_F(PeakEditing, FullListAndPointsWithoutProfileAddNothing) {
 }
 
 TEST_F(PeakEditing, DeleteMovesTheFollowingEntriesWithTheirTypes) {
-    set_peaks({{20, 10, 2}, {30, 20, 3}, {40, 30, 4}, {50, 40, 5}});
+    set_peak_rows({{20, 10, 2}, {30, 20, 3}, {40, 30, 4}, {50, 40, 5}});
     EXPECT_TRUE(delete_peak(2));
     EXPECT_EQ(current_peaks(), (std::vector<Peak>{{20, 10, 2}, {40, 30, 4}, {50, 40, 5}}));
     EXPECT_TRUE(delete_peak(3));
@@ -120,7 +98,7 @@ TEST_F(PeakEditing, MarkerWithinThreePixelsOfTheColumnIsHit) {
     // 1008 columns over 10..73 degrees: 16 pixels per degree, 30 degrees on column 323.
     PlotFrame frame(3, 20, true);
     ASSERT_TRUE(frame.set_up(1010, 220, 10, 73, false));
-    set_peaks({{20, 1, 1}, {30, 1, 1}, {30.1, 1, 1}});
+    set_peak_rows({{20, 1, 1}, {30, 1, 1}, {30.1, 1, 1}});
     const struct {
         int column, peak;
     } cases[] = {{323, 2}, {320, 2}, {326, 2}, {319, 0}, {327, 3}, {328, 3}, {329, 0}, {163, 1}};
@@ -135,11 +113,11 @@ TEST_F(PeakEditing, MarkerWithinThreePixelsOfTheColumnIsHit) {
 TEST_F(PeakEditing, ExchangeSortMovesAngleIntensityAndTypeTogether) {
     // Not a stable sort: the first of two equal angles ends up behind the second when an
     // exchange with a lower angle further on carries it there.
-    set_peaks({{20, 7, 2}, {20, 9, 1}, {10, 5, 3}});
+    set_peak_rows({{20, 7, 2}, {20, 9, 1}, {10, 5, 3}});
     sort_peaks_by_angle();
     EXPECT_EQ(current_peaks(), (std::vector<Peak>{{10, 5, 3}, {20, 9, 1}, {20, 7, 2}}));
 
-    set_peaks({{30, 5, 3}, {20, 7, 2}, {20, 9, 1}, {25, 1, 5}});
+    set_peak_rows({{30, 5, 3}, {20, 7, 2}, {20, 9, 1}, {25, 1, 5}});
     sort_peaks_by_angle();
     EXPECT_EQ(current_peaks(), (std::vector<Peak>{{20, 7, 2}, {20, 9, 1}, {25, 1, 5}, {30, 5, 3}}));
 }
@@ -162,14 +140,14 @@ TEST_F(PeakEditing, PeakKillKeepsTheTickedTypesInOrder) {
         std::vector<Peak> list;
         for (std::size_t k = 0; k < c.types.size(); ++k)
             list.push_back({10.0 + static_cast<double>(k), 100.0 - static_cast<double>(k), c.types[k]});
-        set_peaks(list);
+        set_peak_rows(list);
         EXPECT_EQ(keep_peak_types(c.keep), static_cast<int>(c.kept.size())) << c.name;
         EXPECT_EQ(current_peaks(), c.kept) << c.name;
     }
 }
 
 TEST_F(PeakEditing, AnUnclassifiedListIsTypeOneAndClosesPeakKill) {
-    set_peaks({{10, 1, 0}, {11, 1, 3}, {12, 1, 5}});
+    set_peak_rows({{10, 1, 0}, {11, 1, 3}, {12, 1, 5}});
     peak_type[4] = 4;  // beyond the list: left alone
     peak_search_state.satellite_state = 2;
     mark_peaks_unclassified();

@@ -17,6 +17,7 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "peak_rows.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -66,29 +67,13 @@ void load_scene() {
     draw_pattern();
 }
 
-struct Peak {
-    double angle;
-    double intensity;
-    int32_t type;
-    bool operator==(const Peak&) const = default;
-};
+using test::Peak;
+using test::current_peaks;
 
 void set_peaks(const std::vector<Peak>& list) {
-    peaks.peak_count = static_cast<int32_t>(list.size());
-    for (std::size_t k = 0; k < list.size(); ++k) {
-        const long i = static_cast<long>(k) + 1;
-        peaks.peak_angle[i] = list[k].angle;
-        peaks.peak_intensity[i] = list[k].intensity;
-        peak_type[i] = list[k].type;
-    }
+    test::set_peak_rows(list);
     fill_search_grid();
     draw_pattern();
-}
-
-std::vector<Peak> current_peaks() {
-    std::vector<Peak> out;
-    for (long i = 1; i <= peaks.peak_count; ++i) out.push_back({peaks.peak_angle[i], peaks.peak_intensity[i], peak_type[i]});
-    return out;
 }
 
 QStringList grid_row(int row) {
