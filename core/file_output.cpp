@@ -11,13 +11,16 @@
 
 namespace torvan {
 
-PendingFile::PendingFile(const std::filesystem::path& target) : target_(target) {
+PendingFile::PendingFile(const std::filesystem::path& target, Links links) : target_(target) {
     std::error_code ec;
-    if (std::filesystem::is_symlink(target, ec)) {
+    const bool link = std::filesystem::is_symlink(target, ec);
+    if (link && links == Links::write_through) {
         const auto real = std::filesystem::canonical(target, ec);
         if (!ec) target_ = real;
     }
-    if (std::filesystem::is_directory(target_, ec)) throw IoError("Cannot create " + target.string());
+    // A link that is replaced is no folder, whatever it names.
+    const bool folder = link && links == Links::replace ? false : std::filesystem::is_directory(target_, ec);
+    if (folder) throw IoError("Cannot create " + target.string());
     const std::filesystem::path dir = target_.has_parent_path() ? target_.parent_path() : ".";
     std::string name = (dir / ("." + target_.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
@@ -26,7 +29,8 @@ PendingFile::PendingFile(const std::filesystem::path& target) : target_(target) 
     // mode of a new file.
     struct stat old {};
     mode_t mode;
-    if (::stat(target_.c_str(), &old) == 0) {
+    // lstat: a link that is replaced lends no mode of its target.
+    if (::lstat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         mode = old.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
@@ -58,7 +62,7 @@ void PendingFile::commit() {
     committed_ = true;
 }
 
-TextFileWriter::TextFileWriter(const std::filesystem::path& path) : path_(path), file_(path) {}
+TextFileWriter::TextFileWriter(const std::filesystem::path& path, Links links) : path_(path), file_(path, links) {}
 
 void TextFileWriter::line(std::string_view text) {
     std::ofstream& out = file_.stream();

@@ -10,12 +10,19 @@
 
 namespace torvan {
 
+// What a write does with a symbolic link of the target's name.
+enum class Links {
+    write_through,  // the file the link names is replaced; the link stays (the user's own files)
+    replace,        // the link itself is replaced by the new file; its target is never touched
+};
+
 // A file being written. The bytes go to a temporary file beside the target, which takes the
 // target's name (and an existing file's permissions) only once it is complete: a failed or
 // abandoned write leaves an existing file of that name whole.
 class PendingFile {
 public:
-    explicit PendingFile(const std::filesystem::path& target);  // IoError when it cannot be made
+    // IoError when it cannot be made
+    explicit PendingFile(const std::filesystem::path& target, Links links = Links::write_through);
     ~PendingFile();  // removes the temporary file unless committed
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -25,7 +32,7 @@ public:
     void commit();
 
 private:
-    std::filesystem::path target_;  // a symbolic link's own target: the link stays
+    std::filesystem::path target_;  // with write_through, a symbolic link's own target
     std::filesystem::path temp_;
     std::ofstream out_;
     bool committed_ = false;
@@ -34,7 +41,7 @@ private:
 // Writes a text file line by line with CR LF.
 class TextFileWriter {
 public:
-    explicit TextFileWriter(const std::filesystem::path& path);
+    explicit TextFileWriter(const std::filesystem::path& path, Links links = Links::write_through);
     void line(std::string_view text);
     void close();  // flushes, reports a failed write, and puts the file in place
 

@@ -117,7 +117,9 @@ std::vector<std::string> dif_out_lines() {
 std::filesystem::path write_report(const std::string& dir, std::string_view name,
                                    const std::vector<std::string>& lines) {
     const std::filesystem::path path = std::filesystem::path(dir) / name;
-    TextFileWriter out(path);
+    // A link of the report's name is replaced, never written through: a stale link must
+    // not turn the report into a write to some other file.
+    TextFileWriter out(path, Links::replace);
     for (const std::string& line : lines) out.line(line);
     out.close();
     return path;

@@ -21,7 +21,8 @@ std::vector<std::string> raw_out_lines();
 std::vector<std::string> indx_out_lines();
 std::vector<std::string> dif_out_lines();
 
-// Writes `lines` anew into `dir`/`name`, each ended by CR LF, and returns the path.
+// Writes `lines` anew into `dir`/`name`, each ended by CR LF, and returns the path. A
+// symbolic link of that name is replaced by the report; the file it named stays as it was.
 // IoError when the file cannot be written.
 std::filesystem::path write_report(const std::string& dir, std::string_view name,
                                    const std::vector<std::string>& lines);

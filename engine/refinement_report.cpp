@@ -1,6 +1,7 @@
 #include "refinement_report.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -37,7 +38,11 @@ void append_fields(std::string& out, const Params1& v, const Field (&fields)[8])
 void RefinementReport::open() {
     close();
     text_.clear();
-    fd_ = ::open(torvan_api::kReportName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // The report is written into its own file, never through a link of its name into the
+    // file the link names: a link goes first, and O_NOFOLLOW refuses one made meanwhile.
+    struct stat st {};
+    if (::lstat(torvan_api::kReportName, &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(torvan_api::kReportName);
+    fd_ = ::open(torvan_api::kReportName, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
 }
 
 void RefinementReport::close() {

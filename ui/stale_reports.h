@@ -1,5 +1,5 @@
-// Reports left in the start directory by an earlier run are deleted at start. Only regular
-// files of exactly those names go; a link of such a name is left alone, and so is its target.
+// Reports left in the start directory by an earlier run are deleted at start. Regular files
+// and symbolic links of exactly those names go (a link, never what it names); folders stay.
 #pragma once
 #include <array>
 #include <filesystem>

@@ -45,6 +45,23 @@ TEST(PendingFile, ACommitReplacesTheFileKeepingItsModeAndLinks) {
     EXPECT_EQ(files_in(dir.path()), 2u);
 }
 
+TEST(PendingFile, ReplacingALinkLeavesItsTargetAndTakesNoModeFromIt) {
+    TempDir dir;
+    save_text(dir / "real.txt", "old");
+    fs::permissions(dir / "real.txt", fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(dir / "real.txt", dir / "link.out");
+    const mode_t mask = ::umask(022);
+    TextFileWriter out(dir / "link.out", Links::replace);
+    out.line("new");
+    out.close();
+    ::umask(mask);
+    EXPECT_FALSE(fs::is_symlink(dir / "link.out"));
+    EXPECT_EQ(load_text(dir / "link.out"), "new\r\n");
+    EXPECT_EQ(load_text(dir / "real.txt"), "old");
+    EXPECT_EQ(fs::status(dir / "link.out").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST(PendingFile, ANewFileGetsTheUsualMode) {
     TempDir dir;
     const mode_t mask = ::umask(022);

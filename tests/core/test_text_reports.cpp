@@ -246,6 +246,32 @@ TEST_F(TextReports, ReportIsWrittenAnewAndAMissingFolderIsAnError) {
     EXPECT_THROW(write_report((dir / "no such folder").string(), kDifReport, {"a"}), IoError);
 }
 
+// A stale link of a report's name (to a file or a folder) is replaced by the report; what it
+// named is never written.
+TEST_F(TextReports, AReportReplacesALinkOfItsNameAndNeverWritesThroughIt) {
+    namespace fs = std::filesystem;
+    TempDir other;
+    test::save_text(other / "precious.txt", "keep me");
+    fs::create_symlink(other / "precious.txt", dir / "dif.out");
+    fs::create_symlink(other.path(), dir / "indx.out");
+    fs::create_symlink(other / "missing.txt", dir / "raw.out");
+    for (std::string_view name : {kDifReport, kIndxReport, kRawReport}) {
+        EXPECT_EQ(written(name, {"a"}), "a\r\n") << name;
+        EXPECT_FALSE(fs::is_symlink(dir / std::string(name))) << name;
+        EXPECT_TRUE(fs::is_regular_file(dir / std::string(name))) << name;
+    }
+    EXPECT_EQ(test::load_text(other / "precious.txt"), "keep me");
+    EXPECT_FALSE(fs::exists(other / "missing.txt"));
+    EXPECT_FALSE(fs::exists(other / "indx.out"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(other.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextReports, AFolderOfTheReportsNameIsAnErrorAndStays) {
+    std::filesystem::create_directory(dir / "dif.out");
+    EXPECT_THROW(write_report(dir.path().string(), kDifReport, {"a"}), IoError);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "dif.out"));
+}
+
 TEST_F(TextReports, AnEmptyListIsNoReport) {
     // The menu refuses first; a builder called anyway never reads past its list.
     EXPECT_THROW(raw_out_lines(), RangeError);

@@ -252,6 +252,18 @@ TEST(Calcul, RefinesEvenWhenTheReportCannotBeWritten) {
     EXPECT_NEAR(c.params[2], 4.15689, 4e-6);
 }
 
+TEST(Calcul, TheReportReplacesALinkOfItsNameAndLeavesItsTarget) {
+    TempCwd cwd;
+    { std::ofstream("precious.txt") << "keep me"; }
+    std::filesystem::create_symlink("precious.txt", "torvan.out");
+    CalculCall c = exact_lab6(12, 0.1);
+    c.run();
+    EXPECT_EQ(c.status(), "Fin normale");
+    EXPECT_EQ(read_file("precious.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink("torvan.out"));
+    EXPECT_FALSE(report().empty());
+}
+
 TEST(Calcul, TriclinicWithZeroRefinesSevenParameters) {
     TempCwd cwd;
     const Full truth{0.04, 1.540598, 5.1, 6.3, 7.4, 82, 95, 103};

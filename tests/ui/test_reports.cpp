@@ -66,6 +66,21 @@ private slots:
         for (const char* name : {"dif.out", "indx.out", "raw.out"}) QVERIFY(!fs::exists(w.dir() / name));
     }
 
+    void a_link_of_the_reports_name_is_replaced_and_its_target_kept() {
+        World w;
+        w.start();
+        one_of_each_list();
+        QTemporaryDir elsewhere;
+        const fs::path precious = fs::path(elsewhere.path().toStdString()) / "precious.txt";
+        std::ofstream(precious) << "keep me";
+        fs::create_symlink(precious, w.dir() / "dif.out");  // made after the start's clean-up
+        form1->ui.PeakFile1->trigger();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("\n")));
+        QVERIFY(!fs::is_symlink(w.dir() / "dif.out"));
+        QCOMPARE(first_line(w.dir() / "dif.out"), std::string("File name    :\r"));
+        QCOMPARE(first_line(precious), std::string("keep me"));
+    }
+
     void a_report_that_cannot_be_written_is_an_error_and_shows_nothing() {
         World w;
         w.start();

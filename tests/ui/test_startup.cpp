@@ -109,20 +109,28 @@ private slots:
     void stale_reports_are_deleted_and_nothing_else() {
         World w;
         const fs::path d = w.dir();
-        for (const char* n : {"torvan.out", "raw.out", "indx.out", "keep.out", "TORVAN.OUT", "target.txt"})
+        for (const char* n : {"torvan.out", "raw.out", "keep.out", "TORVAN.OUT", "target.txt"})
             std::ofstream(d / n) << "x";
-        fs::create_symlink(d / "target.txt", d / "dif.out");  // a link of a report's name
+        fs::create_symlink(d / "target.txt", d / "dif.out");  // links of reports' names
         fs::create_directory(d / "sub");
+        fs::create_directory_symlink(d / "sub", d / "indx.out");
         std::ofstream(d / "sub" / "torvan.out") << "x";
         w.start();
-        QVERIFY(!fs::exists(d / "torvan.out"));
-        QVERIFY(!fs::exists(d / "raw.out"));
-        QVERIFY(!fs::exists(d / "indx.out"));
-        QVERIFY(fs::is_symlink(d / "dif.out"));
+        for (const char* n : {"torvan.out", "raw.out", "indx.out", "dif.out"})
+            QVERIFY2(!fs::exists(fs::symlink_status(d / n)), n);  // a link goes, not only its target
         QVERIFY(fs::exists(d / "target.txt"));
         QVERIFY(fs::exists(d / "keep.out"));
         QVERIFY(fs::exists(d / "TORVAN.OUT"));
         QVERIFY(fs::exists(d / "sub" / "torvan.out"));
+    }
+
+    void a_folder_of_a_reports_name_stays_whole() {
+        World w;
+        fs::create_directory(w.dir() / "raw.out");
+        std::ofstream(w.dir() / "raw.out" / "inside") << "x";
+        w.start();
+        QVERIFY(fs::is_directory(w.dir() / "raw.out"));
+        QVERIFY(fs::exists(w.dir() / "raw.out" / "inside"));
     }
 
     void all_four_reports_go() {
