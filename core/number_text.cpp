@@ -187,6 +187,15 @@ std::string format_fixed(double value, int width, int decimals) {
     return s;
 }
 
+std::string format_shown(double value, int width, int decimals) {
+    std::string s = format_fixed(value, width, decimals);
+    const std::size_t minus = s.find('-');
+    if (minus == std::string::npos || s.find_first_of("123456789") != std::string::npos) return s;
+    s.erase(minus, 1);
+    if (static_cast<int>(s.size()) < width) s.insert(0, 1, ' ');
+    return s;
+}
+
 double round_half_even(double x) { return std::nearbyint(x); }
 
 int32_t round_to_int(double x) {

@@ -41,6 +41,9 @@ void pad_field(std::string_view text, TextField128& field, int n);
 // Fixed-point text, right-aligned in `width` characters; the field grows when the number
 // does not fit. Rounds the binary value correctly (exact halves to even).
 std::string format_fixed(double value, int width, int decimals);
+// format_fixed for the windows' lists: a value that rounds to zero has no sign ("0.000",
+// never "-0.000", which reads as a negative difference). Files keep format_fixed.
+std::string format_shown(double value, int width, int decimals);
 
 // Nearest integer, halves to the even neighbour.
 double round_half_even(double x);

@@ -35,8 +35,8 @@ std::array<std::string, 5> start_grid_row(int i, bool theta) {
     const double obs = selection.sel_obs_2theta.at(i);
     const double calc = selection.sel_calc_2theta.at(i);
     return {format_fixed(i, 2, 0), hkl_text(selection.sel_h.at(i), selection.sel_k.at(i), selection.sel_l.at(i), 3),
-            format_fixed(half_if(theta, obs), 8, 3), format_fixed(half_if(theta, calc), 8, 3),
-            format_fixed(half_if(theta, obs - calc), 8, 4)};
+            format_shown(half_if(theta, obs), 8, 3), format_shown(half_if(theta, calc), 8, 3),
+            format_shown(half_if(theta, obs - calc), 8, 4)};
 }
 
 std::vector<double> start_differences(bool theta) {
@@ -51,8 +51,8 @@ std::array<std::string, 5> result_grid_header(bool theta) {
 }
 
 std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair) {
-    return {format_fixed(i, 0, 0), hkl_text(pair.h, pair.k, pair.l, 2), format_fixed(pair.obs_less_zero, 8, 3),
-            format_fixed(pair.calc, 8, 3), format_fixed(pair.diff, 8, 4)};
+    return {format_fixed(i, 0, 0), hkl_text(pair.h, pair.k, pair.l, 2), format_shown(pair.obs_less_zero, 8, 3),
+            format_shown(pair.calc, 8, 3), format_shown(pair.diff, 8, 4)};
 }
 
 void pair_with_nearest_lines() {

@@ -19,6 +19,7 @@
 #include "colours.h"
 #include "conditions_window.h"
 #include "diagram_window.h"
+#include "label_text.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "routines.h"
@@ -69,7 +70,7 @@ void select_row(QListWidget* list, int row) {
 // Places the caption label over the grid without letting a long file name leave the panel.
 void place_caption(int left, const QString& text) {
     QLabel* l = page().Label22;
-    l->setText(text);
+    show_fitted(l, text);  // elided once placed when the name is longer than the panel
     left = std::max(0, left);
     l->setGeometry(left, l->y(), page().Panel3->width() - left, l->height());
 }

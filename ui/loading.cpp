@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "diagram_window.h"
+#include "label_text.h"
 #include "lambda_window.h"
 #include "main_window.h"
 #include "peak_search.h"
@@ -62,7 +63,7 @@ void name_peak_file(const std::string& path) {
     const QString text =
         ("Observed reflections (" + QString::fromStdString(std::filesystem::path(path).filename().string()) + ")")
             .trimmed();
-    title->setText(text);
+    show_fitted(title, text);  // elided once placed when the name is longer than the panel
     const int panel = form1->page1.panel6->width();
     const int left = std::max(0, (panel - title->fontMetrics().horizontalAdvance(text)) / 4);
     title->setGeometry(left, title->y(), panel - left, title->height());  // to the panel's edge

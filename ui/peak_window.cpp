@@ -18,6 +18,7 @@
 #include "file_loading.h"
 #include "guarded.h"
 #include "help_viewer.h"
+#include "label_text.h"
 #include "main_window.h"
 #include "number_text.h"
 #include "peak_editing.h"
@@ -103,6 +104,7 @@ TForm7::TForm7() : QMainWindow(nullptr) {
 void TForm7::build_definition() {
     ui.Image1->canvas.set_font(window_font(8));  // tick labels and peak numbers
     set_colour(ui.Panel1, bgr(0xFFFF00));
+    ui.Panel1->setContentsMargins(ui.Edit4->geometry().right() + 1, 0, 0, 0);  // a long name stops at the read-out
     set_colour(ui.Panel4, bgr(0x008000));
     set_text_colour(ui.Panel4, Qt::white);
     const struct {
@@ -250,7 +252,7 @@ void TForm7::init_active() {
     frame.vfactor = 1.0;  // the scale arrows keep their position
     peaks.peak_file_name.clear();
     end_drag();
-    ui.Panel1->setText(file_part(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
+    show_fitted(ui.Panel1, file_part(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
     if (peaks.peak_count > 0)
         fill_grid();
     else
@@ -276,7 +278,7 @@ void TForm7::draw() {
         frame.turn_off(w, h);  // a blank picture: no read-out, no picks
         return;
     }
-    ui.Panel1->setText(file_part(profile.profile_file_name) + ": " + text_of(profile.profile_title));
+    show_fitted(ui.Panel1, file_part(profile.profile_file_name) + ": " + text_of(profile.profile_title));
     if (!frame.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta())) return;
     // The window keeps its edges in 4-byte reals: a range past them is not drawn.
     constexpr double kFloatMax = std::numeric_limits<float>::max();

@@ -60,7 +60,10 @@ void lock_selection_cells(QTableWidget* t, int pairs) {
     }
 }
 
-QString pair_angle(double two_theta, bool theta) { return fixed(theta ? two_theta * 0.5 : two_theta, 8, 3); }
+// The difference column never shows "-0.000".
+QString pair_angle(double two_theta, bool theta) {
+    return QString::fromStdString(format_shown(theta ? two_theta * 0.5 : two_theta, 8, 3));
+}
 
 void show_pair_angles(VclGrid& g, int row, bool theta) {
     const double obs = selection.sel_obs_2theta[row];

@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QUrl>
+#include <memory>
 
 #include "help_viewer.h"
 #include "user_hooks.h"
@@ -20,9 +23,8 @@ Services* current = &qt_services;
 QWidget* dialog_parent() { return QApplication::activeWindow(); }
 
 void message_box(QMessageBox::Icon icon, const QString& title, const QString& text) {
-    QMessageBox box(icon, title, text, QMessageBox::Ok, dialog_parent());
-    box.setTextFormat(Qt::PlainText);  // file names and titles come from files
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = make_message_box(icon, title, text, QMessageBox::Ok);
+    box->exec();
 }
 
 // Selects the filter at a 1-based index and reads the chosen index back.
@@ -55,6 +57,21 @@ QtHooks qt_hooks;
 
 }  // namespace
 
+std::unique_ptr<QMessageBox> make_message_box(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, dialog_parent());
+    box->setTextFormat(Qt::PlainText);  // file names and titles come from files
+    // A window manager elides a title wider than its bar ("E...r"): the box is made at least
+    // as wide as the title in a bold title font, its icon and its buttons need.
+    QFont bar = QApplication::font();
+    bar.setBold(true);
+    const int width = QFontMetrics(bar).horizontalAdvance(title) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    return box;
+}
+
 Services& services() { return *current; }
 void set_services(Services* s) { current = s ? s : &qt_services; }
 
@@ -65,11 +82,10 @@ void QtServices::info(const QString& text) { message_box(QMessageBox::Informatio
 
 Answer QtServices::ask(const QString& text) {
     QApplication::beep();
-    QMessageBox box(QMessageBox::Question, "Confirm", text,
-                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, dialog_parent());
-    box.setTextFormat(Qt::PlainText);
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (box.exec()) {
+    const std::unique_ptr<QMessageBox> box = make_message_box(
+        QMessageBox::Question, "Confirm", text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box->setEscapeButton(QMessageBox::Cancel);
+    switch (box->exec()) {
     case QMessageBox::Yes: return Answer::yes;
     case QMessageBox::No: return Answer::no;
     default: return Answer::cancel;
@@ -80,8 +96,10 @@ bool QtServices::open_file(FileDialog& dialog) { return run_file_dialog(dialog, 
 bool QtServices::save_file(FileDialog& dialog) { return run_file_dialog(dialog, QFileDialog::AcceptSave); }
 
 void QtServices::open_report(const QString& absolute_path) {
+    // The report is written; only the viewer is missing, which is no error.
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(absolute_path)))
-        services().error("No program was found to show " + absolute_path + ".\nOpen it with a text editor.");
+        services().info("The report was written to " + absolute_path +
+                        ".\nNo program was found to show it: open it with a text editor.");
 }
 
 void QtServices::help(const QString& help_file, int context) {

@@ -1,7 +1,9 @@
 // Everything modal or external the windows do goes through here, so tests can script it:
 // message boxes, the Yes/No/Cancel question, file dialogs, the report viewer and help.
 #pragma once
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 
 namespace torvan {
 
@@ -49,6 +51,14 @@ public:
     void help(const QString& help_file, int context) override;
     QString program_dir;  // where the installed copy is; empty: the program's own folder
 };
+
+// What a window manager's title bar takes beside the title: the window's icon, three
+// buttons and the bar's margins.
+inline constexpr int kTitleBarRoom = 120;
+
+// A box with plain text, wide enough for its whole title in the title bar.
+std::unique_ptr<QMessageBox> make_message_box(QMessageBox::Icon icon, const QString& title, const QString& text,
+                                              QMessageBox::StandardButtons buttons);
 
 // Routes the core's error box, messages and hourglass to the services and the Qt cursor.
 void install_qt_ui_hooks();

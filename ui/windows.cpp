@@ -1,8 +1,11 @@
 #include "windows.h"
 
+#include <initializer_list>
+
 #include "about_window.h"
 #include "conditions_window.h"
 #include "diagram_window.h"
+#include "label_text.h"
 #include "lambda_window.h"
 #include "main_window.h"
 #include "peak_window.h"
@@ -38,6 +41,9 @@ void create_windows() {
     flilambda = new Tflilambda;
     made[n++] = "Tflilambda";
     made[n] = nullptr;
+    // Labels show names and titles from files: never as markup.
+    for (QWidget* w : std::initializer_list<QWidget*>{form1, form6, fconditions, fabout, Form7, flilambda})
+        make_labels_plain(w);
 }
 
 void destroy_windows() {

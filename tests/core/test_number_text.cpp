@@ -148,6 +148,19 @@ TEST(FormatFixed, RightAlignsAndGrowsTheField) {
     for (const auto& c : cases) EXPECT_EQ(format_fixed(c.v, c.width, c.decimals), c.out) << c.v;
 }
 
+// What the windows' lists show: the sign goes only where the number shown is zero.
+TEST(FormatShown, AValueThatRoundsToZeroHasNoSign) {
+    struct Case { double v; int width, decimals; const char* out; };
+    const Case cases[] = {
+        {-0.0004, 8, 3, "   0.000"}, {-0.0, 8, 3, "   0.000"},  {-0.00004, 8, 4, "  0.0000"},
+        {-0.0001, 0, 3, "0.000"},    {-0.4, 0, 0, "0"},          {-0.0006, 8, 3, "  -0.001"},
+        {-0.01, 8, 3, "  -0.010"},   {-10.0001, 8, 3, " -10.000"}, {0.0004, 8, 3, "   0.000"},
+        {-1234.5, 3, 1, "-1234.5"},  {12.345, 8, 3, "  12.345"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(format_shown(c.v, c.width, c.decimals), c.out) << c.v;
+    EXPECT_EQ(format_fixed(-0.0004, 8, 3), "  -0.000");  // files keep the sign they always had
+}
+
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     struct Case { double x; double r; };
     const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, -0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};

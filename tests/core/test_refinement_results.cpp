@@ -81,6 +81,15 @@ TEST_F(RefinementResultsTest, AfterListRowsInBothModes) {
     p.diff = -0.05;
     EXPECT_EQ(result_grid_row(7, p), (std::array<std::string, 5>{"7", "-1 110", "  29.900", "  29.950", " -0.0500"}));
     EXPECT_EQ(result_grid_row(123, p)[0], "123");
+    p.diff = -0.00004;  // rounds to zero: no sign
+    EXPECT_EQ(result_grid_row(7, p)[4], "  0.0000");
+}
+
+TEST_F(RefinementResultsTest, BeforeListShowsNoSignOnADifferenceThatRoundsToZero) {
+    add_pair(1, 0, 0, 30.00002f, 30.00003f);
+    ASSERT_LT(selection.sel_obs_2theta[1], selection.sel_calc_2theta[1]);
+    EXPECT_EQ(start_grid_row(1, false)[4], "  0.0000");
+    EXPECT_EQ(start_grid_row(1, true)[4], "  0.0000");
 }
 
 TEST_F(RefinementResultsTest, NearestLineKeepsThePairsIndicesAndTheFirstOfEqualDistances) {

@@ -13,6 +13,7 @@
 #include "diagram_window.h"
 #include "file_loading.h"
 #include "harness.h"
+#include "label_text.h"
 #include "lambda_window.h"
 #include "number_text.h"
 #include "peak_files.h"
@@ -186,7 +187,7 @@ private slots:
             QCOMPARE(work_values.full_angle_max, e.angle_max);
             QVERIFY(form1->ui.Panel21->isVisibleTo(form1));
             QCOMPARE(form1->ui.Edit52->text(), QString::fromStdString(format_fixed(profile.profile_lambda, 8, 5)));
-            QCOMPARE(form1->ui.Label53->text(), "File: " + QString::fromStdString(path.filename().string()));
+            QCOMPARE(full_text(form1->ui.Label53), "File: " + QString::fromStdString(path.filename().string()));
             int profile_lines = 0;
             for (const auto& s : strokes)
                 if (s.kind == PlotCanvas::Stroke::polyline && s.colour == QColor(Qt::black) && s.points.size() == 1008)
