@@ -60,6 +60,22 @@ void lock_selection_cells(QTableWidget* t, int pairs) {
     }
 }
 
+// The column widths of the three lists, empty or full: narrower than the lists, so that no
+// list scrolls sideways.
+void set_peak_list_widths(VclGrid& g) {
+    const int widths[3] = {24, 49, 49};
+    for (int c = 0; c < 3; ++c) g.set_col_width(c, widths[c]);
+}
+void set_calc_list_widths(VclGrid& g) {
+    const int widths[3] = {50, 42, 42};  // the indices as wide as those of the list of pairs
+    for (int c = 0; c < 3; ++c) g.set_col_width(c, widths[c]);
+}
+void set_pair_list_widths(VclGrid& g) {
+    // The indices take 50 pixels, so that three two-digit negative ones show whole.
+    const int widths[5] = {25, 50, 46, 46, 46};
+    for (int c = 0; c < 5; ++c) g.set_col_width(c, widths[c]);
+}
+
 // The difference column never shows "-0.000".
 QString pair_angle(double two_theta, bool theta) {
     return QString::fromStdString(format_shown(theta ? two_theta * 0.5 : two_theta, 8, 3));
@@ -96,9 +112,7 @@ void fill_peak_list() {
     g.set_cells(0, 0, "Nb");
     g.set_cells(1, 0, "Dhkl");
     g.set_cells(2, 0, theta ? "Theta" : "2Theta");
-    g.set_col_width(0, 24);
-    g.set_col_width(1, 49);
-    g.set_col_width(2, 49);
+    set_peak_list_widths(g);
     for (int i = 1; i <= peaks.peak_count; ++i) {
         const double angle = peaks.peak_angle[i];
         const double d = work_values.work_lambda / (2 * std::sin(angle / kTwoThetaPerRadPeaks));
@@ -117,7 +131,7 @@ void fill_calc_list() {
     g.set_cells(0, 0, "h   k   l");
     g.set_cells(1, 0, "Dhkl");
     g.set_cells(2, 0, theta ? "Theta" : "2Theta");
-    g.set_col_width(0, 50);  // as wide as the indices of the list of pairs
+    set_calc_list_widths(g);
     for (int i = 1; i <= calc_refl.calc_count; ++i) {
         const double angle = calc_refl.calc_2theta[i];
         g.set_cells(0, i, hkl_text(calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i]));
@@ -145,9 +159,7 @@ void fill_selection_list() {
         VclGrid g(t);
         g.set_row_count(selection.sel_count + 2);
         g.clear();
-        // The indices take 50 pixels, so that three two-digit negative ones show whole.
-        const int widths[5] = {25, 50, 46, 46, 46};
-        for (int c = 0; c < 5; ++c) g.set_col_width(c, widths[c]);
+        set_pair_list_widths(g);
         g.set_cells(0, 0, "Nb.");
         g.set_cells(1, 0, "h   k   l");
         g.set_cells(2, 0, theta ? "T Obs" : "2T Obs");
@@ -179,6 +191,10 @@ void Tform1::bind_selection_page() {
         if (it->column() == kHklColumn) guarded([this, it] { modifie_indices(it->row() + 1); });
     });
     lock_selection_cells(page3.StringGrid3, 0);
+    VclGrid pairs(page3.StringGrid3), measured(page3.StringGrid4), calculated(page3.StringGrid5);
+    set_pair_list_widths(pairs);
+    set_peak_list_widths(measured);
+    set_calc_list_widths(calculated);
 }
 
 void Tform1::selection_automatique() {

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <cmath>
 #include <fstream>
 
 #include "about_window.h"
@@ -231,30 +232,59 @@ private slots:
         }
     }
 
-    // A grid scrolls sideways only when its columns are wider than its viewport, empty or full.
+    // A grid scrolls sideways only when its columns are wider than its viewport; the empty
+    // lists of a window just opened fit theirs.
     void grids_scroll_sideways_only_when_their_columns_are_wider() {
         World w;
         w.start();
-        auto check = [](const char* when) {
+        auto check = [](const QString& when, bool must_fit) {
             for (QWidget* win : all_windows()) {
                 for (QTableWidget* t : win->findChildren<QTableWidget*>()) {
-                    if (!t->isVisibleTo(win)) continue;
+                    if (!t->isVisible()) continue;
                     const int columns = t->horizontalHeader()->length();
                     const bool wider = columns > t->viewport()->width();
-                    const bool bar = t->horizontalScrollBar()->isVisibleTo(t);
-                    QVERIFY2(bar == wider, qPrintable(QString("%1 %2: columns %3 px, view %4 px, bar %5")
-                                                          .arg(when, t->objectName())
-                                                          .arg(columns)
-                                                          .arg(t->viewport()->width())
-                                                          .arg(bar)));
+                    const bool bar = t->horizontalScrollBar()->isVisible();
+                    const QString what = QString("%1 %2: columns %3 px, view %4 px, bar %5")
+                                             .arg(when, t->objectName())
+                                             .arg(columns)
+                                             .arg(t->viewport()->width())
+                                             .arg(bar);
+                    QVERIFY2(bar == wider, qPrintable(what));
+                    if (must_fit) QVERIFY2(!wider, qPrintable(what));
                 }
             }
         };
         for (QWidget* win : all_windows()) win->show();
+        form1->page1.panel6->show();
         for (QWidget* page : {form1->TabSheet1, form1->TabSheet2, form1->TabSheet3, form1->TabSheet4}) {
             form1->ui.PageControl1->setCurrentWidget(page);
             QApplication::processEvents();
-            check("empty");
+            check("empty " + page->objectName(), true);
+        }
+        // Full lists take a vertical scroll bar; their columns still fit beside it.
+        for (int i = 1; i <= 40; ++i) {
+            peaks.peak_angle[i] = static_cast<float>(20 + i);
+            peaks.peak_intensity[i] = 50;
+            calc_refl.calc_h[i] = static_cast<int16_t>(-i % 7);
+            calc_refl.calc_k[i] = static_cast<int16_t>(-i % 5);
+            calc_refl.calc_l[i] = static_cast<int16_t>(-i % 9);
+            calc_refl.calc_d[i] = 1.5418 / (2 * std::sin((20 + i) / 114.5916));
+            calc_refl.calc_2theta[i] = static_cast<float>(20 + i);
+            selection.sel_h[i] = static_cast<int16_t>(-i % 10);
+            selection.sel_k[i] = static_cast<int16_t>(-i % 10);
+            selection.sel_l[i] = static_cast<int16_t>(-i % 10);
+            selection.sel_obs_2theta[i] = static_cast<float>(20.01 + i);
+            selection.sel_calc_2theta[i] = static_cast<float>(20 + i);
+        }
+        peaks.peak_count = calc_refl.calc_count = selection.sel_count = 40;
+        fill_peak_list();
+        fill_calc_list();
+        fill_selection_list();
+        fill_start_grid();
+        for (QWidget* page : {form1->TabSheet3, form1->TabSheet4}) {
+            form1->ui.PageControl1->setCurrentWidget(page);
+            QApplication::processEvents();
+            check("full " + page->objectName(), true);
         }
     }
 };
