@@ -7,6 +7,7 @@
 #include <string>
 
 #include "errors.h"
+#include "number_text.h"
 
 namespace torvan {
 
@@ -44,6 +45,10 @@ void VclGrid::set_cells(int col, int row, const QString& text) {
     } else {
         it->setText(text);
     }
+}
+
+QString grid_number(double value, int width, int decimals) {
+    return QString::fromStdString(format_shown(value, width, decimals));
 }
 
 int VclGrid::row_count() const { return table_->rowCount() + 1; }

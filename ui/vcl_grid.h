@@ -29,6 +29,10 @@ private:
     QTableWidget* table_;
 };
 
+// A number as a list shows it: fixed-point, and no sign on a value that rounds to zero
+// ("0.000", never "-0.000").
+QString grid_number(double value, int width, int decimals);
+
 // How one grid paints its cells: text centred, and the marked row (a grid row number,
 // header = 0) filled with the marking colour.
 struct CellPaint {

@@ -140,6 +140,18 @@ private slots:
         QCOMPARE(full_text(line), whole);
         QVERIFY(line->text() == whole || shown_tooltip(line->toolTip()) == whole);
 
+        // The peak count of a full list fits its panel.
+        for (int i = 1; i <= kMaxPeaks; ++i) {
+            peaks.peak_angle[i] = 10 + 0.1 * i;
+            peaks.peak_intensity[i] = 50;
+        }
+        peaks.peak_count = kMaxPeaks;
+        Form7->fill_grid();
+        Form7->ui.Panel12->show();
+        QVERIFY(Form7->ui.Panel4->text().endsWith(QString::number(kMaxPeaks)));
+        cut = cut_captions(Form7);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+
         // A short name afterwards is shown whole, with no tooltip left over.
         a_profile_and_peaks_named("/data/q.raw", "Quartz");
         for (const NameLabel& n : name_labels("/data/q.raw", "Quartz")) {
@@ -211,6 +223,7 @@ private slots:
         w.start();
         peaks.peak_count = 1;
         peaks.peak_angle[1] = 30.00002f;
+        peaks.peak_intensity[1] = -0.0001;  // a keyed intensity that rounds to zero
         calc_refl.calc_count = 1;
         calc_refl.calc_h[1] = 1;
         calc_refl.calc_2theta[1] = 30.00003f;
@@ -224,11 +237,16 @@ private slots:
             if (form6) set_item_index(form6->ui.RadioGroup1, theta);
             fill_selection_list();
             fill_start_grid();
+            fill_peak_grid();
+            Form7->fill_grid();
             QCOMPARE(VclGrid(form1->page3.StringGrid3).cells(4, 1).trimmed(), QString("0.000"));
             QCOMPARE(VclGrid(form1->page4.StringGrid8).cells(4, 1).trimmed(), QString("0.0000"));
-            for (QTableWidget* t : form1->findChildren<QTableWidget*>())
-                for (const QTableWidgetItem* it : t->findItems("-0.0", Qt::MatchContains))
-                    QFAIL(qPrintable(t->objectName() + ": " + it->text()));
+            QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(2, 1).trimmed(), QString("0"));
+            QCOMPARE(VclGrid(Form7->ui.StringGrid2).cells(2, 1).trimmed(), QString("0.000"));
+            for (QWidget* win : {static_cast<QWidget*>(form1), static_cast<QWidget*>(Form7)})
+                for (QTableWidget* t : win->findChildren<QTableWidget*>())
+                    for (const QTableWidgetItem* it : t->findItems("^\\s*-0(\\.0*)?$", Qt::MatchRegularExpression))
+                        QFAIL(qPrintable(t->objectName() + ": " + it->text()));
         }
     }
 
