@@ -160,6 +160,39 @@ private slots:
         }
     }
 
+    // The Diagram's captions name the files over and under the picture: a long name is
+    // elided so that the two top captions share the line and none leaves the window.
+    void the_diagrams_captions_elide_long_names() {
+        World w;
+        w.start();
+        form6->show();
+        work_values.angle_min = 10;
+        work_values.angle_max = 60;
+        work_values.work_lambda = 1.5418;
+        const std::string long_name = "/data/" + std::string(150, 'n') + ".raw";
+        profile.profile_count = 3;
+        for (int i = 1; i <= 3; ++i) profile.profile_angle[i] = static_cast<float>(10 + 20 * i);
+        profile.profile_file_name = long_name;
+        peaks.peak_count = 1;
+        peaks.peak_angle[1] = 30;
+        peaks.peak_intensity[1] = 100;
+        peaks.peak_file_name = long_name;
+        calc_refl.calc_count = 1;
+        calc_refl.calc_2theta[1] = 30;
+        crystal.cell_file_name = long_name;
+        draw_diagram();
+        QLabel* left = form6->ui.Label2;
+        QLabel* right = form6->ui.Label1;
+        for (QLabel* l : {left, right, form6->ui.Label3}) {
+            QVERIFY2(l->isVisible(), qPrintable(l->objectName()));
+            QVERIFY2(l->x() >= 0 && l->geometry().right() < form6->width(), qPrintable(l->objectName()));
+            QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), qPrintable(l->text()));
+            QVERIFY2(shown_tooltip(l->toolTip()).endsWith(QString::fromStdString(std::string(150, 'n')) + ".raw"),
+                     qPrintable(l->objectName()));
+        }
+        QVERIFY(left->geometry().right() < right->x());
+    }
+
     // The real scan with its long name, through the menu: every name and number of the page
     // and of the info panels fits its room.
     void the_lab6_scan_shows_every_name_and_number_whole_or_elided() {
