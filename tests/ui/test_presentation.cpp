@@ -15,6 +15,7 @@
 #include "harness.h"
 #include "label_text.h"
 #include "lambda_window.h"
+#include "peak_files.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -158,6 +159,34 @@ private slots:
             QCOMPARE(n.label->text(), n.whole);
             QVERIFY(n.label->toolTip().isEmpty());
         }
+    }
+
+    // The title of page 1's grid names the peak file: a long name is elided, whole as tooltip.
+    void the_peak_grid_title_elides_a_long_file_name() {
+        World w;
+        w.start();
+        const std::string name = std::string(120, 'p') + ".dif";
+        work_values.work_lambda = 1.5418;
+        peaks.peak_count = 1;
+        peaks.peak_angle[1] = 30;
+        peaks.peak_intensity[1] = 100;
+        write_bruker_peaks(w.dir() / name);
+        reset_working_data();
+        FileDialog d;
+        d.file_name = QString::fromStdString((w.dir() / name).string());
+        w.svc.dialog_results.push_back(d);
+        form1->ui.SiemensFormatdif1->trigger();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join('\n')));
+        QCOMPARE(peaks.peak_count, 1);
+        form1->show();
+        form1->page1.panel6->show();
+        QLabel* title = form1->page1.Label6;
+        const QString whole = "Observed reflections (" + QString::fromStdString(name) + ")";
+        QCOMPARE(full_text(title), whole);
+        QCOMPARE(shown_tooltip(title->toolTip()), whole);
+        QVERIFY(title->geometry().right() < form1->page1.panel6->width());
+        const QStringList cut = cut_captions(form1->page1.panel6);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
     }
 
     // The Diagram's captions name the files over and under the picture: a long name is
