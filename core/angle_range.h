@@ -14,10 +14,11 @@ namespace torvan {
 // theta value while theta is displayed, doubled into 2-theta, and a 2-theta value otherwise.
 std::optional<double> read_range_box(std::string_view text, bool theta);
 
-// The reader of a profile or a peak file, chosen by the final extension of its name alone
-// (case-sensitive); nullptr when no reader takes that extension.
-ProfileReader profile_reader_for(const std::string& file_name);
-PeakReader peak_reader_for(const std::string& file_name);
+// The reader of a profile or a peak file, as at opening (reading_kind): the final extension
+// of its name, in any case, else `file_kind`, the menu kind the file was opened (or saved)
+// as; nullptr for no name, or for neither (0, a format that is not read).
+ProfileReader profile_reader_for(const std::string& file_name, int file_kind);
+PeakReader peak_reader_for(const std::string& file_name, int file_kind);
 
 // Keeps the profile points inside [angle_min, angle_max] (both limits kept), stopping at the
 // first point above the range, and rescales them so that the highest kept point is 100: the

@@ -213,7 +213,9 @@ void import_cell(bool ics_command) {
     const bool chosen = services().open_file(d);
     if (chosen) open_dialog2_name = d.file_name;
     const std::optional<CellFileKind> kind =
-        chosen && !d.file_name.isEmpty() ? import_cell_file(d.file_name.toStdString()) : std::nullopt;
+        chosen && !d.file_name.isEmpty()
+            ? import_cell_file(d.file_name.toStdString(), ics_command ? CellFileKind::ics : CellFileKind::cry)
+            : std::nullopt;
     if (!kind) {
         draw_diagram();  // without the pairs
         return;

@@ -164,6 +164,28 @@ private slots:
         QCOMPARE(peaks.peak_angle[peaks.peak_count], 55.0);
     }
 
+    // The file is read again by the rule of its opening: the final extension of its name in
+    // any case, else the format it was opened as. Narrowed, then widened: every point is back.
+    void change_reads_again_by_the_rule_of_opening() {
+        const fs::path raw = zincite();
+        if (raw.empty()) QSKIP("no shared testdata folder beside the project");
+        for (const char* name : {"a.dat.raw", "ZINCITE.RAW", "zincite.scan"}) {
+            World w;
+            w.start();
+            fs::copy_file(raw, w.dir() / name);
+            FileDialog d;
+            d.file_name = QString::fromStdString((w.dir() / name).string());
+            w.svc.dialog_results.push_back(d);
+            form1->ui.SiemensFormatraw1->trigger();
+            QCOMPARE(profile.profile_count, 7251);
+            change(w, " 1.54180", "30.01", "39.99");
+            QCOMPARE(profile.profile_count, 499);
+            change(w, " 1.54180", "5", "150");
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(QString(name) + ": " + w.svc.errors.join("; ")));
+            QCOMPARE(profile.profile_count, 7251);
+        }
+    }
+
     void theta_mode_without_editing_keeps_the_range() {
         World w;
         w.start();
