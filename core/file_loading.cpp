@@ -70,7 +70,7 @@ bool peak_kind_needs_radiation(int kind) { return kind == 2 || kind == 3; }
 double loaded_peak_lambda() { return peaks.peak_count > 0 ? peaks.peak_lambda : 0.0; }
 
 double loaded_profile_lambda() {
-    // The Diagram's "Delete" keeps the points but forgets the name: nothing is drawn then.
+    // A profile without its file's name is none (its points are never drawn).
     return profile.profile_count > 0 && !profile.profile_file_name.empty() ? profile.profile_lambda : 0.0;
 }
 
