@@ -1,5 +1,5 @@
 // A new 2-theta range applied to the loaded data: the range boxes, the re-read of each file
-// by the final extension of its name, and the crops of the profile and of the peak list.
+// by the rule of its opening, and the crops of the profile and of the peak list.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -53,7 +53,7 @@ struct NewRange {
 };
 
 // Takes a new range: the working and full ranges become it; the profile is read again
-// from its file (when a reader takes its extension), the peaks too while the list is still
+// from its file (with the reader of its opening), the peaks too while the list is still
 // the file's, and both are cropped to the range. The radiation records that the user
 // confirmed at loading are kept, whatever the files give. Read refusals are shown and the
 // data in memory are cropped instead. Returns the reason when the range is refused (its
