@@ -16,13 +16,11 @@ namespace torvan {
 namespace {
 
 template <typename Reader>
-Reader reader_for(FileKind kind, const std::string& file_name) {
-    const std::string ext = std::filesystem::path(file_name).extension().string();
-    if (ext.empty()) return nullptr;
-    for (const FileFormat& f : file_formats())
-        if (f.kind == kind && f.extension == ext)
-            if (const Reader* r = std::get_if<Reader>(&f.read)) return *r;
-    return nullptr;
+Reader reader_for(FileKind kind, const std::string& file_name, int file_kind) {
+    if (file_name.empty()) return nullptr;
+    const FileFormat* f = open_format(kind, reading_kind(kind, file_name, file_kind));
+    const Reader* r = f ? std::get_if<Reader>(&f->read) : nullptr;
+    return r ? *r : nullptr;
 }
 
 // The five fields of a radiation record (anode, mean, K-alpha1, K-alpha2, ratio): assigning a
@@ -64,12 +62,12 @@ std::optional<double> read_range_box(std::string_view text, bool theta) {
     return v;
 }
 
-ProfileReader profile_reader_for(const std::string& file_name) {
-    return reader_for<ProfileReader>(FileKind::profile, file_name);
+ProfileReader profile_reader_for(const std::string& file_name, int file_kind) {
+    return reader_for<ProfileReader>(FileKind::profile, file_name, file_kind);
 }
 
-PeakReader peak_reader_for(const std::string& file_name) {
-    return reader_for<PeakReader>(FileKind::peak_list, file_name);
+PeakReader peak_reader_for(const std::string& file_name, int file_kind) {
+    return reader_for<PeakReader>(FileKind::peak_list, file_name, file_kind);
 }
 
 int crop_profile() {
@@ -151,7 +149,7 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
     }
     if (profile.profile_count > 0) {
         const RadiationFields confirmed = radiation_of(profile);
-        if (const ProfileReader read = profile_reader_for(profile.profile_file_name))
+        if (const ProfileReader read = profile_reader_for(profile.profile_file_name, profile.profile_file_kind))
             commit_profile_file(read_file(profile.profile_file_name, read));
         radiation_of(profile) = confirmed;
         if (crop_profile() == 0) return range_msg::kNoProfilePoint;
@@ -162,7 +160,7 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
     if (peaks.peak_count > 0) {
         const bool from_file = peaks_are_file();
         const RadiationFields confirmed = radiation_of(peaks);
-        if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name) : nullptr)
+        if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind) : nullptr)
             if (commit_peak_file(read_file(peaks.peak_file_name, read))) mark_peaks_unclassified();
         radiation_of(peaks) = confirmed;
         if (crop_peaks() == 0) return range_msg::kNoPeak;

@@ -1,5 +1,5 @@
 // A new 2-theta range applied to the loaded data: the range boxes, the re-read of each file
-// by the final extension of its name, and the crops of the profile and of the peak list.
+// by the rule of its opening, and the crops of the profile and of the peak list.
 #pragma once
 #include <cstdint>
 #include <optional>
@@ -14,10 +14,11 @@ namespace torvan {
 // theta value while theta is displayed, doubled into 2-theta, and a 2-theta value otherwise.
 std::optional<double> read_range_box(std::string_view text, bool theta);
 
-// The reader of a profile or a peak file, chosen by the final extension of its name alone
-// (case-sensitive); nullptr when no reader takes that extension.
-ProfileReader profile_reader_for(const std::string& file_name);
-PeakReader peak_reader_for(const std::string& file_name);
+// The reader of a profile or a peak file, as at opening (reading_kind): the final extension
+// of its name, in any case, else `file_kind`, the menu kind the file was opened (or saved)
+// as; nullptr for no name, or for neither (0, a format that is not read).
+ProfileReader profile_reader_for(const std::string& file_name, int file_kind);
+PeakReader peak_reader_for(const std::string& file_name, int file_kind);
 
 // Keeps the profile points inside [angle_min, angle_max] (both limits kept), stopping at the
 // first point above the range, and rescales them so that the highest kept point is 100: the
@@ -52,7 +53,7 @@ struct NewRange {
 };
 
 // Takes a new range: the working and full ranges become it; the profile is read again
-// from its file (when a reader takes its extension), the peaks too while the list is still
+// from its file (with the reader of its opening), the peaks too while the list is still
 // the file's, and both are cropped to the range. The radiation records that the user
 // confirmed at loading are kept, whatever the files give. Read refusals are shown and the
 // data in memory are cropped instead. Returns the reason when the range is refused (its

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "ascii_case.h"
 #include "cell_files.h"
 #include "errors.h"
+#include "file_formats.h"
 #include "file_input.h"
 #include "number_text.h"
 #include "reflections.h"
@@ -18,13 +20,10 @@
 namespace torvan {
 namespace {
 
-// ASCII only: the C library's toupper follows the locale Qt sets from the environment.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 std::string upper_without_blanks(std::string_view s) {
     std::string out;
     for (char c : s)
-        if (c != ' ') out += upper(c);
+        if (c != ' ') out += ascii_upper(c);
     return out;
 }
 
@@ -42,7 +41,7 @@ std::string file_part(const std::string& path) { return std::filesystem::path(pa
 
 std::string system_code_of_item(std::string_view item) {
     std::string code;
-    for (char c : item.substr(0, 4)) code += upper(c);
+    for (char c : item.substr(0, 4)) code += ascii_upper(c);
     return code == "TETR" ? "QUAD" : code;
 }
 
@@ -55,7 +54,7 @@ int find_system_item(std::string_view code) {
 std::string space_group_of_item(std::string_view item) {
     if (item == "No ext.") return std::string(item);
     std::string s;
-    for (char c : trim_blanks(item)) s += upper(c);
+    for (char c : trim_blanks(item)) s += ascii_upper(c);
     return s;
 }
 
@@ -202,8 +201,10 @@ std::vector<std::string> read_space_group_symbols(const std::string& start_dir, 
     return space_group_symbols(read_text_lines(space_group_file_path(start_dir, system_code)));
 }
 
-std::optional<CellFileKind> import_cell_file(const std::string& path) {
-    const bool ics = path.find(".ics") != std::string::npos;
+std::optional<CellFileKind> import_cell_file(const std::string& path, CellFileKind command) {
+    const FileFormat* named = format_for_name(FileKind::cell, path);
+    const FileFormat& format = named ? *named : *find_format(command == CellFileKind::ics ? "ics" : "cry");
+    const bool ics = format.name == "ics";
     FileBytes file;
     try {
         file = FileBytes::load(path);
@@ -211,7 +212,7 @@ std::optional<CellFileKind> import_cell_file(const std::string& path) {
         show_error(e.what());
         return std::nullopt;
     }
-    ReadResult<CellFileData> read = ics ? read_icsd_cell(file.bytes()) : read_cell_file(file.bytes());
+    ReadResult<CellFileData> read = std::get<CellReader>(format.read)(file.bytes());
     // A file without a single record would leave the cell as it was and look read.
     if (read && ics && trim_blanks(text_of(file.bytes(), TextEnd::at_ctrl_z)).empty())
         read = Refusal{"No cell found in " + file_part(path) + "."};

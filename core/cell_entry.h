@@ -81,9 +81,10 @@ std::vector<std::string> space_group_symbols(const std::vector<std::string>& lin
 std::vector<std::string> read_space_group_symbols(const std::string& start_dir, const std::string& system_code);
 
 enum class CellFileKind { cry, ics };
-// Reads the cell file `path` into the crystal (the ICSD reader when the name contains
-// ".ics", else the ".cry" reader) and makes it the cell file name. A file that gives no
-// cell is refused with a message and changes nothing.
-std::optional<CellFileKind> import_cell_file(const std::string& path);
+// Reads the cell file `path` into the crystal and makes it the cell file name. The final
+// extension of its name (".cry" or ".ics", in any case) chooses the reader; without either,
+// `command`, the format of the import command, does. Returns the format read; a file that
+// gives no cell is refused with a message and changes nothing.
+std::optional<CellFileKind> import_cell_file(const std::string& path, CellFileKind command);
 
 }  // namespace torvan

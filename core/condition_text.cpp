@@ -1,7 +1,6 @@
 #include "condition_text.h"
 
-#include <cctype>
-
+#include "ascii_case.h"
 #include "space_groups.h"
 #include "text_scan.h"
 #include "working_data.h"
@@ -23,7 +22,7 @@ std::string translate_condition(std::string_view line) {
         if (c == ' ' || c == ';')
             out += ",  ";
         else
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            out += ascii_lower(c);
     }
     return out;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ascii_case.h"
 #include "errors.h"
 
 namespace torvan {
@@ -41,6 +42,43 @@ std::span<const FileFormat> file_formats() { return kFormats; }
 const FileFormat* find_format(std::string_view name) {
     const auto it = std::find_if(kFormats.begin(), kFormats.end(), [&](const FileFormat& f) { return f.name == name; });
     return it == kFormats.end() ? nullptr : &*it;
+}
+
+std::string_view final_extension(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos || dot == 0 ? std::string_view() : name.substr(dot);
+}
+
+const FileFormat* format_for_name(FileKind kind, std::string_view path) {
+    const std::string_view ext = final_extension(path);
+    if (ext.empty()) return nullptr;
+    for (const FileFormat& f : kFormats)
+        if (f.kind == kind && !f.open_filter.empty() && equal_ignoring_ascii_case(f.extension, ext)) return &f;
+    return nullptr;
+}
+
+const FileFormat* open_format(FileKind kind, int n) {
+    int index = 0;
+    for (const FileFormat& f : kFormats)
+        if (f.kind == kind && !f.open_filter.empty() && ++index == n) return &f;
+    return nullptr;
+}
+
+int open_kind(const FileFormat& format) {
+    int index = 0;
+    for (const FileFormat& f : kFormats) {
+        if (f.kind != format.kind || f.open_filter.empty()) continue;
+        ++index;
+        if (&f == &format) return index;
+    }
+    return 0;
+}
+
+int reading_kind(FileKind kind, std::string_view path, int command_kind) {
+    const FileFormat* f = format_for_name(kind, path);
+    return f ? open_kind(*f) : command_kind;
 }
 
 std::string open_dialog_filter(FileKind kind) {

@@ -41,6 +41,24 @@ std::span<const FileFormat> file_formats();
 // The row of that name, or nullptr.
 const FileFormat* find_format(std::string_view name);
 
+// The final extension of a file's name with its dot ("a.dat.raw" gives ".raw"); empty when
+// the name has none. A folder's name is no part of it, nor is a leading dot (".raw").
+std::string_view final_extension(std::string_view path);
+// The kind's row with a reader whose extension is the final extension of `path`, compared
+// without case (ASCII); nullptr when no reader takes it.
+const FileFormat* format_for_name(FileKind kind, std::string_view path);
+
+// A kind's rows that have a reader stand in its open dialog in table order; their place
+// there, from 1, is their menu kind (the filter index of the open command).
+// The row of menu kind `n`, or nullptr.
+const FileFormat* open_format(FileKind kind, int n);
+// The menu kind of a row; 0 for a row that is not read.
+int open_kind(const FileFormat& format);
+// The one rule for opening and re-reading a file: the final extension of its name chooses
+// the reader; a name without a known extension keeps `command_kind`, the menu kind of the
+// command that opened (or last named) the file.
+int reading_kind(FileKind kind, std::string_view path, int command_kind);
+
 // The filter of a kind's open dialog: the open filters of its rows joined by "|".
 std::string open_dialog_filter(FileKind kind);
 // The filter of a save dialog that offers the given kinds: their save filters in table order.

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "ascii_case.h"
 #include "errors.h"
 #include "peak_editing.h"
 #include "text_scan.h"
@@ -12,38 +13,8 @@
 namespace torvan {
 namespace {
 
-// ASCII only: the C library's toupper follows the locale Qt sets from the environment.
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool same_upper_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
-    return true;
-}
-
-struct ExtensionTest {
-    std::string_view extension;
-    int kind;
-};
-
-// The name part of a path: a folder named "run.dat" says nothing about the files in it.
-std::string_view file_name_part(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-int kind_from_name(std::string_view path, int kind, std::initializer_list<ExtensionTest> tests) {
-    const std::string_view name = file_name_part(path);
-    for (const ExtensionTest& t : tests)
-        if (name.find(t.extension) != std::string_view::npos) kind = t.kind;
-    return kind;
-}
-
-const FileFormat& open_format(FileKind of, int kind) {
-    int index = 0;
-    for (const FileFormat& f : file_formats())
-        if (f.kind == of && !f.open_filter.empty() && ++index == kind) return f;
+const FileFormat& menu_format(FileKind of, int kind) {
+    if (const FileFormat* f = open_format(of, kind)) return *f;
     throw RangeError("Range check error: file kind " + std::to_string(kind));
 }
 
@@ -66,9 +37,12 @@ void adopt_range(double lambda, double from, double to) {
 
 void complete_radiation(RadiationRecord& record, double tolerance) {
     Radiation& r = record.radiation;
+    // A ratio that is not positive is no ratio (a negative one would pass every intensity
+    // test of the K-alpha doublet): completed as a missing one is.
+    if (!(r.ratio > 0)) r.ratio = 0;
     if (r.lambda1 == 0 || (r.lambda2 == 0 && !record.anode.empty())) {
         for (const TAnodeRow& row : anode_table) {
-            if (!same_upper_case(record.anode, row.code)) continue;
+            if (!equal_ignoring_ascii_case(record.anode, row.code)) continue;
             r.lambda1 = row.kalpha1;
             r.lambda2 = row.kalpha2;
             if (r.ratio == 0) r.ratio = 0.5;
@@ -84,25 +58,19 @@ void complete_radiation(RadiationRecord& record, double tolerance) {
     if (r.ratio == 0) r.ratio = 0.5;
 }
 
-int peak_kind_from_name(std::string_view path, int kind) {
-    return kind_from_name(path, kind,
-                          {{".di", 4}, {".dif", 1}, {".txt", 2}, {".dat", 3}, {".DI", 4}, {".DIF", 1}, {".TXT", 2},
-                           {".DAT", 3}});
-}
+int peak_kind_from_name(std::string_view path, int kind) { return reading_kind(FileKind::peak_list, path, kind); }
 
-int profile_kind_from_name(std::string_view path, int kind) {
-    return kind_from_name(path, kind, {{".rd", 4}, {".raw", 1}, {".dat", 2}, {".cpi", 3}});
-}
+int profile_kind_from_name(std::string_view path, int kind) { return reading_kind(FileKind::profile, path, kind); }
 
-const FileFormat& peak_file_format(int kind) { return open_format(FileKind::peak_list, kind); }
-const FileFormat& profile_file_format(int kind) { return open_format(FileKind::profile, kind); }
+const FileFormat& peak_file_format(int kind) { return menu_format(FileKind::peak_list, kind); }
+const FileFormat& profile_file_format(int kind) { return menu_format(FileKind::profile, kind); }
 
 bool peak_kind_needs_radiation(int kind) { return kind == 2 || kind == 3; }
 
 double loaded_peak_lambda() { return peaks.peak_count > 0 ? peaks.peak_lambda : 0.0; }
 
 double loaded_profile_lambda() {
-    // The Diagram's "Delete" keeps the points but forgets the name: nothing is drawn then.
+    // A profile without its file's name is none (its points are never drawn).
     return profile.profile_count > 0 && !profile.profile_file_name.empty() ? profile.profile_lambda : 0.0;
 }
 
@@ -159,8 +127,10 @@ Taken take_profile(ProfileData& read, const std::string& path, const RadiationRe
     read.anode = record.anode;
     read.radiation = record.radiation;
     if (replaces_peaks) forget_peak_list();
+    const int32_t kind = read.kind;
     commit_profile_file(ReadResult<ProfileData>(std::move(read)));
     profile.profile_file_name = path;
+    profile.profile_file_kind = kind;
     if (other == 0) adopt_range(profile.profile_lambda, profile.profile_angle_min, profile.profile_angle_max);
     return other == 0 ? Taken::adopted : Taken::joined;
 }

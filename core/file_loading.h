@@ -34,10 +34,10 @@ inline constexpr const char* kNoMeanWavelength =
 void complete_radiation(RadiationRecord& record, double tolerance);
 
 // The kind (1 .dif, 2 XFIT .txt, 3 WINFIT .dat, 4 .di) of a peak file chosen from the menu
-// item of `kind`: the extensions found in the file name (case-sensitive, anywhere in the
-// name, the last test found wins: ".dif" over ".di") decide; with none, the item's kind stays.
+// item of `kind`: the final extension of its name, in any case, names it (reading_kind of
+// the format table); a name without a known one keeps the item's kind.
 int peak_kind_from_name(std::string_view path, int kind);
-// The same for profiles: 1 .raw, 2 Rietveld .dat, 3 .cpi, 4 .rd; lower-case extensions only.
+// The same for profiles: 1 .raw, 2 Rietveld .dat, 3 .cpi, 4 .rd.
 int profile_kind_from_name(std::string_view path, int kind);
 
 // The format of a menu kind (1 to 4): the kind-th row of the open dialog's filter list.

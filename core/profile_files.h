@@ -29,6 +29,9 @@ struct ProfileData {
     // CPI: the anode_table row its anode code names. Its K-alpha1 and K-alpha2 (ratio 0.5)
     // complete the radiation only while no peaks and no calculated reflections are loaded.
     const TAnodeRow* anode_row = nullptr;
+    // The menu kind (1 .raw, 2 Rietveld .dat, 3 .cpi, 4 .rd) the loader read it as: a new
+    // range reads the file again with it when its name has no known extension.
+    int32_t kind = 0;
 };
 
 // Bruker ".raw" in its variants "RAW2", "RAW" and "RAW1" (first range only).

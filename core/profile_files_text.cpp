@@ -1,8 +1,8 @@
 // Rietveld ".dat" and Sietronics CPI ".cpi" profiles, and the CPI writer.
 #include <algorithm>
-#include <cctype>
 #include <string>
 
+#include "ascii_case.h"
 #include "file_output.h"
 #include "number_text.h"
 #include "profile_files.h"
@@ -70,12 +70,6 @@ ProfileData read_rietveld(Bytes bytes) {
     return p;
 }
 
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-    });
-}
-
 ProfileData read_cpi(Bytes bytes) {
     TextReader in(text_of(bytes, TextEnd::at_ctrl_z));
     ProfileData p;
@@ -99,7 +93,7 @@ ProfileData read_cpi(Bytes bytes) {
     p.angle_max = end;
     normalise(p, Extremes{0, 100000});
     for (const auto& row : anode_table) {
-        if (same_ignoring_case(p.anode, row.code)) {
+        if (equal_ignoring_ascii_case(p.anode, row.code)) {
             p.anode_row = &row;
             break;
         }

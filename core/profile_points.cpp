@@ -20,7 +20,7 @@ double check_finite(double v) {
 }
 
 double mean_wavelength(double lambda1, double lambda2, double ratio) {
-    if (ratio + 1 == 0) refuse("The intensity ratio K-alpha2/K-alpha1 of the file is -1.");
+    if (!(ratio > 0)) ratio = 0;  // no ratio: the mean is K-alpha1's, as for a ratio of 0
     return check_finite((lambda1 + ratio * lambda2) / (ratio + 1));
 }
 

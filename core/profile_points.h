@@ -18,7 +18,7 @@ inline float point_angle(long double start, long double step, long i) {
 void check_point_capacity(long long count);
 // Refuses a value that is NaN or infinite.
 double check_finite(double v);
-// Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio of -1 refuses the file.
+// Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio that is not positive counts as 0.
 double mean_wavelength(double lambda1, double lambda2, double ratio);
 
 // Appends point count + 1 of a text format: its raw intensity and its angle.

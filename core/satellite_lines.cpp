@@ -75,7 +75,7 @@ SatelliteClassification classify_satellites(std::span<const double> angle, std::
     mark_lines(lambda2, p2, 5);
 
     if (radiation.lambda1 != 0 && radiation.lambda2 != 0) {
-        if (c.ratio == 0) c.ratio = 0.5;
+        if (!(c.ratio > 0)) c.ratio = 0.5;  // none, or not a ratio at all
         const double r = c.ratio;
         for (std::size_t i = 0; i + 1 < n; ++i) {
             if (intensity[i] == 0) continue;

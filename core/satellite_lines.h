@@ -44,7 +44,7 @@ struct SatelliteClassification {
 // whose satellite would lie beyond 2-theta 180 degrees, or whose intensity is 0, is not
 // taken as a parent line. Of the profile's radiation, the mean K-alpha finds the d-spacing
 // for the contamination lines; no doublet is looked for when K-alpha1 or K-alpha2 is 0; a
-// ratio of 0 means 0.5.
+// ratio that is not positive means 0.5.
 SatelliteClassification classify_satellites(std::span<const double> angle, std::span<const double> intensity,
                                             const ContaminationBoxes& boxes, const Radiation& radiation);
 

@@ -92,6 +92,7 @@ struct TCalcReflections {
 
 struct TProfile {
     std::string profile_file_name;
+    int32_t profile_file_kind = 0;  // 1 .raw, 2 Rietveld .dat, 3 .cpi, 4 .rd: the open command's
     std::string profile_save_name;
     std::string profile_title;
     List1<float, kMaxProfilePoints> profile_angle;

@@ -214,7 +214,9 @@ void import_cell(bool ics_command) {
     const bool chosen = services().open_file(d);
     if (chosen) open_dialog2_name = d.file_name;
     const std::optional<CellFileKind> kind =
-        chosen && !d.file_name.isEmpty() ? import_cell_file(d.file_name.toStdString()) : std::nullopt;
+        chosen && !d.file_name.isEmpty()
+            ? import_cell_file(d.file_name.toStdString(), ics_command ? CellFileKind::ics : CellFileKind::cry)
+            : std::nullopt;
     if (!kind) {
         draw_diagram();  // without the pairs
         return;
@@ -264,6 +266,9 @@ void show_cell_params() {
 void calc_reflections() {
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
     if (check_and_generate_reflections()) page().Color95Button8->setVisible(true);
+    // Both lists of the reflections show what is generated, whichever command asked.
+    fill_calc_grid();
+    fill_calc_list();
 }
 
 void Tform1::prepare_cell_page() {
@@ -313,6 +318,7 @@ void Tform1::calcul_diagramme() {
 void Tform1::rase_raies_indx() {
     calc_refl.calc_count = 0;
     clear_calc_grid();
+    clear_calc_list();  // the selection page lists them too
     draw_diagram();
 }
 

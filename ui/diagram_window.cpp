@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "colours.h"
+#include "file_loading.h"
 #include "guarded.h"
 #include "label_text.h"
 #include "main_window.h"
@@ -349,7 +350,13 @@ void Tform6::change_theta_2theta() {
 }
 
 void Tform6::efface_diagramme_raw() {
-    profile.profile_file_name.clear();  // the points stay in memory, undrawn
+    // Gone everywhere, as Erase > Profile: points kept without their file would still be
+    // cropped, searched, saved and reported.
+    if (form1) {
+        form1->erase_profil();
+        return;
+    }
+    forget_profile();
     draw_diagram();
 }
 

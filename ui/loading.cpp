@@ -7,6 +7,7 @@
 #include <optional>
 #include <variant>
 
+#include "ascii_case.h"
 #include "diagram_window.h"
 #include "label_text.h"
 #include "lambda_window.h"
@@ -38,8 +39,9 @@ QString open_filter(FileKind kind) {
         // Qt reads the patterns from the title's last parentheses: ours replace the table's.
         if (const std::size_t open = title.rfind(" ("); open != std::string_view::npos && title.ends_with(')'))
             title = title.substr(0, open);
-        const QString pattern = QString::fromUtf8(entry.substr(bar + 1));
-        filters << QString::fromUtf8(title) + " (" + pattern + " " + pattern.toUpper() + ")";
+        const std::string_view pattern = entry.substr(bar + 1);
+        filters << QString::fromUtf8(title) + " (" + QString::fromUtf8(pattern) + " " +
+                       QString::fromStdString(ascii_upper(pattern)) + ")";
     }
     return filters.join(";;");
 }
@@ -119,6 +121,7 @@ void open_profile(int kind, bool replaces_peaks) {
         show_error(read->refusal());
         return;
     }
+    read->value().kind = kind;
     if (read->value().radiation.lambda == 0) {
         flilambda->ask_for_profile(std::make_unique<ProfileData>(std::move(read->value())), *path, replaces_peaks);
         return;

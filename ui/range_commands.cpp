@@ -50,14 +50,16 @@ void Tform1::relit_theta_range() {
     if (services().ask("The initial angle range will be lost. Do you want to continue?") != Answer::yes) return;
     if (work_values.work_lambda == 0) return;
     double lambda = 0;
-    if (convert_real(ui.edit7->text().toStdString(), lambda) != 0) {
+    // A wavelength of 0 or less would leave reflections that no generation can renew.
+    if (convert_real(ui.edit7->text().toStdString(), lambda) != 0 || !(lambda > 0)) {
         services().error("Error at lambda");
         return;
     }
+    const std::optional<NewRange> range = read_range(ui.Edit30, "Error at Theta Min.", ui.Edit31, "Error at Theta Max.");
+    // The wavelength is taken with the range, or not at all.
+    if (!range || !take_range(*range)) return;
     work_values.work_lambda = lambda;
     page4.Edit34->setText(QString::fromStdString(format_fixed(lambda, 8, 5)));
-    const std::optional<NewRange> range = read_range(ui.Edit30, "Error at Theta Min.", ui.Edit31, "Error at Theta Max.");
-    if (!range || !take_range(*range)) return;
     if (peaks.peak_count > 0) fill_search_grid();
     show_current_values();
     if (calc_refl.calc_count > 0) calc_reflections();

@@ -17,7 +17,8 @@ void show_profile_info();
 void clear_calc_grid();
 void fill_calc_grid();
 void show_cell_params();
-// Checks the inputs and regenerates the calculated reflections, on the cell page.
+// Checks the inputs and regenerates the calculated reflections, on the cell page, and
+// refills both lists of them (cell page and selection page).
 void calc_reflections();
 // Selection page.
 void clear_peak_list();

@@ -91,27 +91,35 @@ TEST(RangeBox, ThetaLimitsShownWithTwoDecimalsReadBackUnchanged) {
     EXPECT_EQ(read_range_box("    5.12", true), 10.24);
 }
 
-TEST(ReaderByExtension, OnlyTheFinalExtensionChoosesAndCaseCounts) {
+// The rule of opening: the final extension in any case, else the kind the file was opened as.
+TEST(ReaderByExtension, TheFinalExtensionChoosesElseTheOpeningKind) {
     const struct {
         const char* name;
+        int file_kind;
         ProfileReader profile_reader;
         PeakReader peak_reader;
     } cases[] = {
-        {"a.dat.raw", read_bruker_profile, nullptr},
-        {"d/x.dat/p.dif", nullptr, read_bruker_peaks},
-        {"p.dif.di", nullptr, read_philips_peaks},
-        {"s.rd", read_philips_profile, nullptr},
-        {"s.cpi", read_cpi_profile, nullptr},
-        {"s.dat", read_rietveld_profile, read_winfit_peaks},
-        {"s.txt", nullptr, read_xfit_peaks},
-        {"s.prn", nullptr, nullptr},  // written, never read
-        {"S.RAW", nullptr, nullptr},
-        {"raw", nullptr, nullptr},
-        {"", nullptr, nullptr},
+        {"a.dat.raw", 0, read_bruker_profile, nullptr},
+        {"a.dat.raw", 2, read_bruker_profile, read_xfit_peaks},
+        {"quartz.data.dif", 0, nullptr, read_bruker_peaks},
+        {"d/x.dat/p.dif", 0, nullptr, read_bruker_peaks},
+        {"p.dif.di", 0, nullptr, read_philips_peaks},
+        {"s.rd", 0, read_philips_profile, nullptr},
+        {"s.cpi", 0, read_cpi_profile, nullptr},
+        {"s.dat", 0, read_rietveld_profile, read_winfit_peaks},
+        {"s.txt", 0, nullptr, read_xfit_peaks},
+        {"s.prn", 0, nullptr, nullptr},  // written, never read
+        {"S.RAW", 0, read_bruker_profile, nullptr},
+        {"S.DIF", 3, read_cpi_profile, read_bruker_peaks},
+        {"scan.xy", 1, read_bruker_profile, read_bruker_peaks},
+        {"scan.xy", 3, read_cpi_profile, read_winfit_peaks},
+        {"raw", 4, read_philips_profile, read_philips_peaks},
+        {"raw", 0, nullptr, nullptr},
+        {"", 1, nullptr, nullptr},  // no file to read
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(profile_reader_for(c.name), c.profile_reader) << c.name;
-        EXPECT_EQ(peak_reader_for(c.name), c.peak_reader) << c.name;
+        EXPECT_EQ(profile_reader_for(c.name, c.file_kind), c.profile_reader) << c.name << " " << c.file_kind;
+        EXPECT_EQ(peak_reader_for(c.name, c.file_kind), c.peak_reader) << c.name << " " << c.file_kind;
     }
 }
 

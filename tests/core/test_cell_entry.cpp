@@ -292,39 +292,60 @@ TEST_F(CellFileImport, CryWithoutSixNumbersIsRefused) {
                              "t\r\nCUBI\r\nPM-3M\r\n4 4 4 90 0 90\r\n"}) {
         SCOPED_TRACE(text);
         hooks.errors.clear();
-        EXPECT_FALSE(import_cell_file(save(text, "c.cry")));
+        EXPECT_FALSE(import_cell_file(save(text, "c.cry"), CellFileKind::cry));
         ASSERT_EQ(hooks.errors.size(), 1u);
         EXPECT_EQ(hooks.errors[0], "No cell in c.cry: its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0.");
         EXPECT_TRUE(crystal == before);
     }
     // a missing title line stays an empty title
     const std::string good = save("\r\nCUBI\r\nPM-3M\r\n4 4 4 90 90 90\r\n", "good.cry");
-    EXPECT_EQ(import_cell_file(good), CellFileKind::cry);
+    EXPECT_EQ(import_cell_file(good, CellFileKind::ics), CellFileKind::cry);
     EXPECT_EQ(crystal.work_title, "");
     EXPECT_EQ(crystal.cell, (TCell{4, 4, 4, 90, 90, 90}));
     EXPECT_EQ(crystal.cell_file_name, good);
 }
 
+// The final extension of the name, in any case, chooses the reader; a name without a known
+// one is read as the import command's format. An extension inside the name says nothing.
 TEST_F(CellFileImport, TheReaderFollowsTheName) {
     crystal.cell_file_name = "before.cry";
     const std::string ics = "TITL Si\r\nCELL a=5.4309(1) b=5.4309(1) c=5.4309(1) A=90. B=90. G=90.\r\nSGR  F d -3 m S (227)\r\n";
-    const std::string name = save(ics, "si.ics.cry");
-    EXPECT_EQ(import_cell_file(name), CellFileKind::ics);
-    EXPECT_EQ(crystal.cell, (TCell{5.4309, 5.4309, 5.4309, 90, 90, 90}));
-    EXPECT_EQ(crystal.system_code, "CUBI");
-    EXPECT_EQ(crystal.cell_file_name, name);
+    const std::string cry = "Zn\r\nHEXA\r\nP63MC\r\n3.25 3.25 5.2 90 90 120\r\n";
+    const struct {
+        const std::string& text;
+        const char* name;
+        CellFileKind command, read_as;
+    } cases[] = {
+        {ics, "si.cry.ics", CellFileKind::cry, CellFileKind::ics},
+        {ics, "SI.ICS", CellFileKind::cry, CellFileKind::ics},
+        {ics, "si.txt", CellFileKind::ics, CellFileKind::ics},
+        {cry, "zn.ics.cry", CellFileKind::ics, CellFileKind::cry},
+        {cry, "ZN.Cry", CellFileKind::ics, CellFileKind::cry},
+        {cry, "zn.ics.old", CellFileKind::cry, CellFileKind::cry},
+        {cry, "zn", CellFileKind::cry, CellFileKind::cry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        crystal.cell = {};
+        const std::string name = save(c.text, c.name);
+        EXPECT_EQ(import_cell_file(name, c.command), c.read_as);
+        EXPECT_EQ(crystal.cell, c.read_as == CellFileKind::ics ? (TCell{5.4309, 5.4309, 5.4309, 90, 90, 90})
+                                                                : (TCell{3.25, 3.25, 5.2, 90, 90, 120}));
+        EXPECT_EQ(crystal.cell_file_name, name);
+    }
+    EXPECT_TRUE(hooks.errors.empty());
 
     // nothing at all in an ".ics": said, and nothing changes
     const TCrystal before = crystal;
     for (const char* empty : {"", " \r\n\r\n"}) {
         hooks.errors.clear();
-        EXPECT_FALSE(import_cell_file(save(empty, "e.ics")));
+        EXPECT_FALSE(import_cell_file(save(empty, "e.ics"), CellFileKind::cry));
         EXPECT_EQ(hooks.errors, std::vector<std::string>{"No cell found in e.ics."});
         EXPECT_TRUE(crystal == before);
     }
     hooks.errors.clear();
-    EXPECT_FALSE(import_cell_file((dir / "missing.ics").string()));
-    EXPECT_FALSE(import_cell_file((dir / "missing.cry").string()));
+    EXPECT_FALSE(import_cell_file((dir / "missing.ics").string(), CellFileKind::ics));
+    EXPECT_FALSE(import_cell_file((dir / "missing.cry").string(), CellFileKind::cry));
     EXPECT_EQ(hooks.errors.size(), 2u);
     EXPECT_TRUE(crystal == before);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 
+#include "ascii_case.h"
 #include "file_formats.h"
 #include "test_support.h"
 
@@ -43,6 +44,26 @@ TEST(FileFormats, NamesAreUniqueAndEveryRowReadsOrWrites) {
         }
     }
     EXPECT_EQ(find_format("none"), nullptr);
+}
+
+// The final extension names one reader of a kind at most; each readable row is found by its
+// own extension in any case, and its menu kind leads back to it.
+TEST(FileFormats, EachExtensionNamesOneReaderOfItsKind) {
+    for (const FileFormat& f : file_formats()) {
+        if (f.open_filter.empty()) {
+            EXPECT_EQ(format_for_name(f.kind, "x" + std::string(f.extension)), nullptr) << f.name;
+            EXPECT_EQ(open_kind(f), 0) << f.name;
+            continue;
+        }
+        EXPECT_EQ(format_for_name(f.kind, "x" + std::string(f.extension)), &f) << f.name;
+        EXPECT_EQ(format_for_name(f.kind, "X" + ascii_upper(f.extension)), &f) << f.name;
+        EXPECT_EQ(open_format(f.kind, open_kind(f)), &f) << f.name;
+        EXPECT_EQ(reading_kind(f.kind, "dir" + std::string(f.extension) + "/x", 9), 9) << f.name;
+    }
+    EXPECT_EQ(final_extension("/d/a.dat.raw"), ".raw");
+    EXPECT_EQ(final_extension("/d.raw/a"), "");
+    EXPECT_EQ(final_extension("/d/.raw"), "");
+    EXPECT_EQ(final_extension("a."), ".");
 }
 
 // Through the table, a file that cannot be read is refused by every reader with its name,

@@ -57,7 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
         RadiationCase{"mean_before_ratio", {"", {0, 1.5, 1.6, 0}}, 0.01, {"?", {1.5, 1.5, 1.6, 0.5}}},
         // The code is compared as stored and trimmed afterwards.
         RadiationCase{"padded_code", {" Cu ", {0, 0, 0, 0}}, 0.01, {"Cu", {0, 0, 0, 0.5}}},
-        RadiationCase{"nothing", {"", {}}, 0.01, {"?", {0, 0, 0, 0.5}}}),
+        RadiationCase{"nothing", {"", {}}, 0.01, {"?", {0, 0, 0, 0.5}}},
+        // A ratio that is not positive is none, completed as a ratio of 0 is: with the
+        // anode's wavelengths, or the mean taken from K-alpha1 alone.
+        RadiationCase{"negative_ratio_anode", {"Cu", {0, 0, 0, -0.5}}, 0.005,
+                      {"Cu", {(kCu1 + 0.5 * kCu2) / 1.5, kCu1, kCu2, 0.5}}},
+        RadiationCase{"negative_ratio_alphas", {"", {0, 1.5, 1.6, -0.3}}, 0.01, {"?", {1.5, 1.5, 1.6, 0.5}}},
+        RadiationCase{"ratio_minus_one", {"", {0, 1.5, 1.6, -1}}, 0.01, {"?", {1.5, 1.5, 1.6, 0.5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct KindCase {
@@ -67,20 +73,30 @@ struct KindCase {
     int profile_kind;
 };
 
-TEST(KindFromName, ExtensionsOfTheNameDecide) {
+// The final extension of the name, in any case, names the format; a name without a known
+// one keeps the menu item's kind. Extensions inside the name, or of a folder, say nothing.
+TEST(KindFromName, TheFinalExtensionDecides) {
     const KindCase cases[] = {
-        {"/d/x.dif", 2, 1, 2},        // ".di" is found first, ".dif" last
+        {"/d/x.dif", 2, 1, 2},
         {"/d/x.DIF", 3, 1, 3},
-        {"/d/x.Dif", 2, 2, 2},        // neither case: the menu's kind
+        {"/d/x.Dif", 2, 1, 2},
         {"/d/x.di", 1, 4, 1},
+        {"/d/x.DI", 1, 4, 1},
         {"/d/x.TXT", 1, 2, 1},
         {"/d/x.dat", 1, 3, 2},
-        {"/d/x.RAW", 2, 2, 2},        // profiles: lower case only
+        {"/d/x.RAW", 2, 2, 1},
         {"/d/x.raw", 3, 3, 1},
-        {"/d/x.rd", 1, 1, 4},
+        {"/d/x.Rd", 1, 1, 4},
         {"/d/x.cpi", 1, 1, 3},
-        {"/d/run.dat/x.dif", 2, 1, 2},  // the folder's name says nothing
+        {"/d/a.dat.raw", 1, 1, 1},        // a Bruker RAW, not a Rietveld .dat
+        {"/d/quartz.data.dif", 3, 1, 3},  // a Bruker .dif, not a WINFIT .dat
+        {"/d/x.dif.di", 1, 4, 1},
+        {"/d/x.dif.bak", 2, 2, 2},
+        {"/d/x.prn", 3, 3, 3},            // written, never read
+        {"/d/run.dat/x.dif", 2, 1, 2},
         {"/d/x.raw/y.cpi", 1, 1, 3},
+        {"/d/x.raw/y", 4, 4, 4},
+        {"/d/.raw", 2, 2, 2},             // a hidden file's name, no extension
         {"noext", 3, 3, 3},
     };
     for (const KindCase& c : cases) {
@@ -200,12 +216,12 @@ TEST_F(TakeFile, MismatchOrRefusalChangesNothing) {
     EXPECT_EQ(hooks.errors, (std::vector<std::string>{kWavelengthDiffers, "Unknown file type!", kWavelengthDiffers}));
 }
 
-// Finite wavelengths whose mean is not: (1e308 + 1e308 x 1e308) / (1e308 + 1) overflows, a
-// ratio of -1 divides by 0. The file is refused and nothing the user had changes.
+// Finite wavelengths whose mean is not: (1e308 + 1e308 x 1e308) / (1e308 + 1) overflows.
+// The file is refused and nothing the user had changes.
 TEST_F(TakeFile, RadiationWithoutAMeanIsRefused) {
     load_previous_peak_list("/d/old.dif");
     const TWorkingData before = working_data;
-    const Radiation bad[] = {{0, 1e308, 1e308, 1e308}, {0, 1.5, 1.6, -1}};
+    const Radiation bad[] = {{0, 1e308, 1e308, 1e308}, {0, 1e308, 1e308, 1e300}};
     for (const Radiation& r : bad) {
         EXPECT_EQ(take_peak_file(dif_peaks("", r), "/d/p.dif", 1, nullptr), Taken::nothing);
         ProfileData p = profile_read("", 0);

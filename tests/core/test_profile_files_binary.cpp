@@ -105,6 +105,18 @@ protected:
     TempDir dir;
 };
 
+// A ratio that is not positive is none: the mean is K-alpha1's, as for a ratio of 0 (a ratio
+// of -0.5 would give 1.53673, a wavelength of no line; one of -1 none at all).
+TEST_F(BinaryProfiles, Raw2RatioNotPositiveGivesTheMeanOfNone) {
+    for (const float ratio : {0.0f, -0.5f, -1.0f}) {
+        SCOPED_TRACE(ratio);
+        Raw2 r;
+        r.ratio = ratio;
+        ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file(r))));
+        EXPECT_EQ(profile.profile_lambda, static_cast<double>(1.54056f));
+    }
+}
+
 TEST_F(BinaryProfiles, Raw2HeaderAndNormalisation) {
     ASSERT_TRUE(test::load(read_bruker_profile, save(raw2_file({}))));
     EXPECT_EQ(profile.profile_count, 3);
@@ -316,8 +328,6 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
     one_point.y = {7};
     Raw2 nan_point;
     nan_point.y[1] = std::numeric_limits<float>::quiet_NaN();
-    Raw2 bad_ratio;
-    bad_ratio.ratio = -1;
     Raw1 raw1_empty;
     raw1_empty.n = 0;
     raw1_empty.y.clear();
@@ -347,7 +357,6 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
         {"flat", raw2_file(flat), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"one point", raw2_file(one_point), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"NaN intensity", raw2_file(nan_point), false, "The file holds a value that is not a number."},
-        {"ratio -1", raw2_file(bad_ratio), false, ""},
         {"header only", ByteImage(100, 0).text(0, "RAW2"), false, ""},
         {"RAW 30001 points", raw_huge, false, "The file holds 30001 points; a profile holds at most 30000."},
         {"RAW1 without points", raw1_file(raw1_empty), false, "The file holds no point."},

@@ -167,6 +167,21 @@ TEST(SatelliteClassification, DoubletWavelengthsAndRatio) {
     }
 }
 
+// A ratio that is not positive (read from a file) is no ratio: 0.5 as for a ratio of 0, so a
+// K-alpha2 line still has to be about half as strong as its K-alpha1 line.
+TEST(SatelliteClassification, RatioNotPositiveCountsAsNone) {
+    const double t = line_at(30, 1.54056, 1.54439);
+    for (const double ratio : {0.0, -0.5, -1.0, -3.0}) {
+        SCOPED_TRACE(ratio);
+        const Radiation r{1.5418, 1.54056, 1.54439, ratio};
+        const auto weak = classify_satellites(std::vector<double>{30, t}, std::vector<double>{100, 3}, kCopperPreset, r);
+        EXPECT_EQ(weak.types, (std::vector<int32_t>{1, 1}));
+        const auto half = classify_satellites(std::vector<double>{30, t}, std::vector<double>{100, 50}, kCopperPreset, r);
+        EXPECT_EQ(half.types, (std::vector<int32_t>{2, 3}));
+        EXPECT_EQ(half.ratio, 0.5);
+    }
+}
+
 // Parents whose satellite has no angle, or whose intensity is 0, are passed over; the other
 // peaks are still classified.
 TEST(SatelliteClassification, ParentsWithoutSatellite) {

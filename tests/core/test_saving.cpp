@@ -76,5 +76,31 @@ TEST_F(Saving, NamesChangeOnlyOnceTheFileIsWritten) {
     EXPECT_EQ(profile.profile_file_name, "scan.raw");
 }
 
+// A saved list is read again as the format it was saved in, whatever its name ends with and
+// whatever format it was opened as; a list saved in a format that is not read is only cropped.
+TEST_F(Saving, ASavedListIsReadAgainAsItsFormat) {
+    work_values.work_lambda = 1.5418;
+    peaks.peak_count = 2;
+    peaks.peak_angle[1] = 20;
+    peaks.peak_angle[2] = 30;
+    peaks.peak_intensity[1] = 100;
+    peaks.peak_intensity[2] = 50;
+    peaks.peak_file_kind = 2;  // opened as XFIT
+    save_data(save_format(1), (dir / "x.dif.bak").string());
+    EXPECT_EQ(peaks.peak_file_kind, 1);
+    ASSERT_EQ(apply_new_range({25, 40}), std::nullopt);
+    EXPECT_EQ(peaks.peak_count, 1);
+    ASSERT_EQ(apply_new_range({10, 40}), std::nullopt);
+    EXPECT_EQ(peaks.peak_count, 2);  // read back from the saved file
+    EXPECT_TRUE(hooks.errors.empty());
+
+    save_data(save_format(2), (dir / "x.dif.old").string());
+    EXPECT_EQ(peaks.peak_file_kind, 0);
+    ASSERT_EQ(apply_new_range({25, 40}), std::nullopt);
+    ASSERT_EQ(apply_new_range({10, 40}), std::nullopt);
+    EXPECT_EQ(peaks.peak_count, 1);
+    EXPECT_TRUE(hooks.errors.empty());
+}
+
 }  // namespace
 }  // namespace torvan::test

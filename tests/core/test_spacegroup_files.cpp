@@ -177,7 +177,7 @@ TEST_F(SpaceGroupFiles, HoldTheUsualSettings) {
         std::set<std::string> have;
         for (const Entry& e : read_entries(letter)) {
             EXPECT_TRUE(have.insert(e.symbol).second) << "duplicate " << e.symbol;
-            EXPECT_EQ(e.symbol, [&] { std::string u = e.symbol; for (char& ch : u) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch))); return u; }());
+            EXPECT_EQ(e.symbol, ascii_upper(e.symbol));
             all.insert(e.symbol);
         }
         for (const std::string& s : syms) EXPECT_TRUE(have.count(s)) << letter << " lacks " << s;

@@ -6,12 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ascii_case.h"
 #include "cell_files.h"
 #include "file_input.h"
 #include "peak_files.h"
@@ -72,7 +72,7 @@ private:
             if (!e.is_regular_file(ec) || e.file_size(ec) > (1u << 20)) continue;
             std::string ext = e.path().extension().string();
             if (ext.size() > 1) ext.erase(0, 1); else ext = "none";
-            for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            ext = ascii_lower(ext);
             const auto dir = std::filesystem::path(seeds) / ext;
             std::filesystem::create_directories(dir, ec);
             std::filesystem::copy_file(e.path(), dir / (path_.filename().string() + "-" + e.path().filename().string()),

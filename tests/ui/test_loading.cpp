@@ -248,6 +248,52 @@ private slots:
         QCOMPARE(cut_captions(form1->page1.panel6), QStringList());
     }
 
+    // Only the final extension of the name, in any case, chooses the reader; a name without a
+    // known one is read as the command's own format.
+    void the_final_extension_chooses_the_reader() {
+        const fs::path raw = testdata("bruker_raw/xylib__format1.raw");
+        if (!fs::is_regular_file(raw)) QSKIP("no ../shared/testdata/bruker_raw beside the project");
+        const struct {
+            const char* name;
+            QAction* Ui::Tform1::*item;
+            int count;
+        } profiles[] = {
+            {"a.dat.raw", &Ui::Tform1::SiemensFormatraw1, 101},  // not the Rietveld reader
+            {"a.dat.RAW", &Ui::Tform1::RietveldFormatdat1, 101},
+            {"scan.xy", &Ui::Tform1::SiemensFormatraw1, 101},
+        };
+        for (const auto& c : profiles) {
+            World w;
+            w.start();
+            fs::copy_file(raw, w.dir() / c.name);
+            w.svc.dialog_results.push_back(chosen(w.dir() / c.name));
+            (form1->ui.*c.item)->trigger();
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(c.name + (": " + w.svc.errors.join("; "))));
+            QVERIFY2(!flilambda->isVisible(), c.name);
+            QCOMPARE(profile.profile_count, c.count);
+            QCOMPARE(profile.profile_file_kind, 1);
+        }
+        const struct {
+            const char* name;
+            QAction* Ui::Tform1::*item;
+        } peak_files[] = {
+            {"quartz.data.dif", &Ui::Tform1::SiemensFormatdif1},
+            {"quartz.data.dif", &Ui::Tform1::WINFITFormatdat1},  // no dialog: not a WINFIT file
+            {"QUARTZ.TXT.DIF", &Ui::Tform1::XFITFormat1},
+            {"quartz.peaks", &Ui::Tform1::SiemensFormatdif1},
+        };
+        for (const auto& c : peak_files) {
+            World w;
+            w.start();
+            w.svc.dialog_results.push_back(chosen(dif_file(w, c.name, 1.54056)));
+            (form1->ui.*c.item)->trigger();
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(c.name + (": " + w.svc.errors.join("; "))));
+            QVERIFY2(!flilambda->isVisible(), c.name);
+            QCOMPARE(peaks.peak_count, 2);
+            QCOMPARE(peaks.peak_file_kind, 1);
+        }
+    }
+
     // Peaks of another wavelength than the profile's: the message, and nothing loaded.
     void mismatching_peak_file_changes_nothing() {
         World w;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "angle_range.h"
+#include "diagram_window.h"
 #include "harness.h"
 #include "peak_window.h"
 #include "peak_files.h"
@@ -86,6 +87,14 @@ void redraw(const char* low, const char* high) {
     Form7->ui.BitBtn12->click();
 }
 
+// The texts of column `col` from row 1 down to the first empty row.
+QStringList listed(QTableWidget* grid, int col) {
+    VclGrid g(grid);
+    QStringList out;
+    for (int r = 1; r < g.row_count() && !g.cells(col, r).isEmpty(); ++r) out << g.cells(col, r);
+    return out;
+}
+
 int peak_grid_rows() {
     VclGrid g(Form7->ui.StringGrid2);
     int n = 0;
@@ -164,6 +173,28 @@ private slots:
         QCOMPARE(peaks.peak_angle[peaks.peak_count], 55.0);
     }
 
+    // The file is read again by the rule of its opening: the final extension of its name in
+    // any case, else the format it was opened as. Narrowed, then widened: every point is back.
+    void change_reads_again_by_the_rule_of_opening() {
+        const fs::path raw = zincite();
+        if (raw.empty()) QSKIP("no shared testdata folder beside the project");
+        for (const char* name : {"a.dat.raw", "ZINCITE.RAW", "zincite.scan"}) {
+            World w;
+            w.start();
+            fs::copy_file(raw, w.dir() / name);
+            FileDialog d;
+            d.file_name = QString::fromStdString((w.dir() / name).string());
+            w.svc.dialog_results.push_back(d);
+            form1->ui.SiemensFormatraw1->trigger();
+            QCOMPARE(profile.profile_count, 7251);
+            change(w, " 1.54180", "30.01", "39.99");
+            QCOMPARE(profile.profile_count, 499);
+            change(w, " 1.54180", "5", "150");
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(QString(name) + ": " + w.svc.errors.join("; ")));
+            QCOMPARE(profile.profile_count, 7251);
+        }
+    }
+
     void theta_mode_without_editing_keeps_the_range() {
         World w;
         w.start();
@@ -196,6 +227,13 @@ private slots:
             {"equal", Answer::yes, " 1.54180", "30", "30", {range_msg::kNotIncreasing}},
             {"beyond the profile", Answer::yes, " 1.54180", "151", "160", {range_msg::kNoProfilePoint}},
             {"no peak inside", Answer::yes, " 1.54180", "40", "50", {range_msg::kNoPeak}},
+            // A wavelength typed with a refused range is not taken either.
+            {"high limit, Mo", Answer::yes, " 0.71070", "30", "4O", {"Error at Theta Max."}},
+            {"swapped, Mo", Answer::yes, " 0.71070", "40", "30", {range_msg::kNotIncreasing}},
+            {"beyond the profile, Mo", Answer::yes, " 0.71070", "151", "160", {range_msg::kNoProfilePoint}},
+            {"no peak inside, Mo", Answer::yes, " 0.71070", "40", "50", {range_msg::kNoPeak}},
+            {"lambda 0", Answer::yes, "0", "30", "40", {"Error at lambda"}},
+            {"lambda below 0", Answer::yes, "-1.5", "30", "40", {"Error at lambda"}},
         };
         for (const auto& c : cases) {
             World w;
@@ -209,6 +247,7 @@ private slots:
             work_values.work_lambda = 1.5418;
             typed_peaks({{35, 1}});
             const auto before = std::make_unique<TWorkingData>(working_data);
+            form1->page4.Edit34->setText(" 1.54180");
             form1->ui.edit7->setText(c.lambda);
             form1->ui.Edit30->setText(c.low);
             form1->ui.Edit31->setText(c.high);
@@ -216,7 +255,27 @@ private slots:
             form1->ui.BitBtn12->click();
             QCOMPARE(w.svc.errors, c.errors);
             QVERIFY2(working_data == *before, c.what);
+            QCOMPARE(form1->page4.Edit34->text(), QString(" 1.54180"));
         }
+    }
+
+    // The Diagram's Delete: the profile is no longer loaded for any command. A range beyond
+    // its points is taken, with the wavelength typed with it.
+    void a_deleted_profile_is_not_loaded() {
+        World w;
+        w.start();
+        if (!load_zincite()) QSKIP("no shared testdata folder beside the project");
+        QTest::mouseClick(form6->ui.BitBtn5, Qt::LeftButton);
+        change(w, " 0.71070", "160", "170");
+        QCOMPARE(w.svc.errors, QStringList());
+        QCOMPARE(work_values.angle_min, 160.0);
+        QCOMPARE(work_values.angle_max, 170.0);
+        QCOMPARE(work_values.work_lambda, 0.7107);
+        QCOMPARE(form1->page4.Edit34->text(), QString(" 0.71070"));
+        QCOMPARE(profile.profile_count, 0);
+        redraw("150", "165");
+        QCOMPARE(w.svc.errors, QStringList());
+        QCOMPARE(work_values.angle_min, 150.0);
     }
 
     void change_without_a_wavelength_stops_silently() {
@@ -263,6 +322,24 @@ private slots:
         QCOMPARE(w.svc.errors, QStringList());
         QCOMPARE(calc_refl.calc_count, int16_t(2));
         for (int i = 1; i <= 2; ++i) QVERIFY(calc_refl.calc_2theta[i] >= 25 && calc_refl.calc_2theta[i] <= 42);
+        // Both lists of the reflections show the two, and nothing else.
+        const QStringList two{" 31.633", " 39.000"};  // 110 and 111, by hand
+        QCOMPARE(listed(form1->page2.StringGrid1, 2), two);
+        QCOMPARE(listed(form1->page3.StringGrid5, 2), two);
+
+        // re-Draw over the first range: the four again, in both lists.
+        Form7->show();
+        redraw("20", "50");
+        QCOMPARE(w.svc.errors, QStringList());
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
+        QCOMPARE(listed(form1->page2.StringGrid1, 2).size(), 4);
+        QCOMPARE(listed(form1->page3.StringGrid5, 2), listed(form1->page2.StringGrid1, 2));
+
+        // "Erase" empties both.
+        QTest::mouseClick(p.Color95Button7, Qt::LeftButton);
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+        QCOMPARE(listed(form1->page2.StringGrid1, 2), QStringList());
+        QCOMPARE(listed(form1->page3.StringGrid5, 2), QStringList());
     }
 
     void redraw_keeps_the_radiation_and_the_peaks_inside() {
