@@ -312,7 +312,6 @@ void TForm7::draw() {
     plot_xmin = static_cast<float>(frame.xmin);
     plot_xmax = static_cast<float>(frame.xmax);
     canvas.set_font_colour(Qt::black);
-    draw_axis(frame, canvas, frame.xmin, 0, frame.xmax);
     if (!profile.profile_file_name.empty()) {
         // No point in the range: no line, nothing read beyond the profile.
         const std::vector<int> points = profile_polyline(work_values.angle_min, work_values.angle_max);
@@ -320,7 +319,9 @@ void TForm7::draw() {
         if (peak_search_state.search_mode && ui.derivee->isChecked()) draw_second_derivative(points);
     }
     draw_markers();
+    // The axis last: markers run the picture's height, and would cross its labels.
     canvas.set_pen(Qt::black);
+    draw_axis(frame, canvas, frame.xmin, 0, frame.xmax);
 }
 
 void TForm7::draw_profile(const std::vector<int>& points) {

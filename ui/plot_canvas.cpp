@@ -98,7 +98,8 @@ void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double
 }
 
 QRect inside_frame(QRect box, int picture_width, int picture_height) {
-    const int right = picture_width - 2, bottom = picture_height - 2;
+    // A blank column between the text and the frame's right edge: a digit against it reads as cut.
+    const int right = picture_width - 3, bottom = picture_height - 2;
     if (box.right() > right) box.moveRight(right);
     if (box.bottom() > bottom) box.moveBottom(bottom);
     if (box.left() < 1) box.moveLeft(1);

@@ -71,7 +71,8 @@ void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, dou
 void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to);
 
 // `box` moved the least inward so that it lies inside the picture's black frame (one pixel
-// in from each edge), its left or top edge kept where the picture is too small.
+// in from each edge, two from the right one), its left or top edge kept where the picture is
+// too small.
 QRect inside_frame(QRect box, int picture_width, int picture_height);
 
 // Labels written from the top down in rows `row_step` apart: each box keeps its column and

@@ -361,8 +361,9 @@ private slots:
         }
     }
 
-    // The LaB6 scan after a search: the numbers are at least 10 pixels high and black, and the
-    // numbers of close markers (the K-alpha1/K-alpha2 pairs) do not run into each other.
+    // The LaB6 scan after a search: the numbers are at least 10 pixels high and black, the
+    // numbers of close markers (the K-alpha1/K-alpha2 pairs) do not run into each other, and
+    // no marker crosses an axis label.
     void peak_numbers_are_readable_and_apart() {
         const std::filesystem::path scan =
             std::filesystem::path(TORVAN_SHARED_DIR) / "testdata" / "bruker_raw" / "gsas2tut__LaB6_Jan2018.raw";
@@ -384,7 +385,8 @@ private slots:
         const PlotCanvas& canvas = picture()->canvas;
         std::vector<QRect> boxes;
         std::vector<int> columns;
-        for (const Stroke& s : record([] { draw_pattern(); })) {
+        const std::vector<Stroke> all = record([] { draw_pattern(); });
+        for (const Stroke& s : all) {
             if (s.kind == Stroke::line && s.points[0].y() == 0 && s.points[1].y() == canvas.height() - 1)
                 columns.push_back(s.points[0].x());
             if (s.kind == Stroke::label && s.points[0].y() < Form7->frame.axis_row()) {
@@ -392,6 +394,15 @@ private slots:
                 boxes.push_back(canvas.text_box(s.points[0].x(), s.points[0].y(), s.text));
             }
         }
+        // No marker runs through an axis label (marker 2 lies under the label of 30).
+        const auto first_axis_label = std::find_if(all.begin(), all.end(), [](const Stroke& s) {
+            return s.kind == Stroke::label && s.points[0].y() > Form7->frame.axis_row();
+        });
+        const auto last_marker = std::find_if(all.rbegin(), all.rend(), [&](const Stroke& s) {
+            return s.kind == Stroke::line && s.points[0].y() == 0 && s.points[1].y() == canvas.height() - 1;
+        });
+        QVERIFY(first_axis_label != all.end() && last_marker != all.rend());
+        QVERIFY(first_axis_label > last_marker.base() - 1);
         QCOMPARE(boxes.size(), std::size_t(peaks.peak_count));
         // Numbers side by side run together unless a blank column or two lies between them
         // ("8" and "9" read "89"); the test means something only with markers that close.
