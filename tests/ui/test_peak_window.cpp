@@ -423,6 +423,24 @@ private slots:
         QVERIFY(QFontInfo(picture()->canvas.font()).pixelSize() >= 10);
     }
 
+    // More close markers than rows: the numbers fill the rows above the axis and stop there.
+    void numbers_of_a_crowd_stay_above_the_axis() {
+        World w;
+        w.start();
+        load_scene();
+        std::vector<Peak> crowd;
+        for (int k = 0; k < 500; ++k) crowd.push_back({30 + 0.01 * k, 10, 1});
+        set_peaks(crowd);
+        int numbers = 0;
+        for (const Stroke& s : record([] { draw_pattern(); }))
+            if (s.kind == Stroke::label && s.points[0].y() < Form7->frame.axis_row()) {
+                ++numbers;
+                QVERIFY(picture()->canvas.text_box(s.points[0].x(), s.points[0].y(), s.text).bottom() <
+                        Form7->frame.axis_row());
+            }
+        QCOMPARE(numbers, 500);
+    }
+
     void a_deleted_profile_stays_deleted_under_the_mouse() {
         World w;
         w.start();
