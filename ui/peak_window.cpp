@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyle>
@@ -35,6 +36,8 @@ namespace torvan {
 namespace {
 
 const QColor kMagenta = bgr(0xFF00FF);
+// Tick labels and peak numbers: as large as the 15 rows under the axis ticks hold.
+constexpr int kPlotTextPixels = 12;
 
 // Marker and grid text colour of a peak type: 2 K-alpha1 blue, 3 K-alpha2 red, 4 L1 green,
 // 5 L2 purple; 0 (not classified) and 1 (K-alpha, hand-added) black.
@@ -102,7 +105,7 @@ TForm7::TForm7() : QMainWindow(nullptr) {
 // What the window definition holds beyond the layout: colours, fonts, arrows, icons, the
 // grid's painting and the pop-up menu.
 void TForm7::build_definition() {
-    ui.Image1->canvas.set_font(window_font(8));  // tick labels and peak numbers
+    ui.Image1->canvas.set_font(window_font(kPlotTextPixels));  // tick labels and peak numbers
     set_colour(ui.Panel1, bgr(0xFFFF00));
     ui.Panel1->setContentsMargins(ui.Edit4->geometry().right() + 1, 0, 0, 0);  // a long name stops at the read-out
     set_colour(ui.Panel4, bgr(0x008000));
@@ -142,6 +145,9 @@ void TForm7::build_definition() {
                  {ui.BitBtn6, QStyle::SP_DialogOkButton},          {ui.BitBtn7, QStyle::SP_DialogOkButton}};
     for (const auto& i : icons) i.button->setIcon(style()->standardIcon(i.icon));
     ui.BitBtn1->setDefault(true);
+    // Enter on a focused "Close" closes, as on any focused button of a dialog.
+    ui.BitBtn6->setAutoDefault(true);
+    ui.Panel2->installEventFilter(this);
 
     QTableWidget* grid = ui.StringGrid2;
     grid->verticalHeader()->setVisible(false);
@@ -236,6 +242,21 @@ void TForm7::resizeEvent(QResizeEvent* e) {
     guarded([this] { draw(); });
 }
 
+// The search panel acts as a dialog whose default button is "Search": an Enter that none of its
+// boxes or track bars takes comes up to the panel and runs the search.
+bool TForm7::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == ui.Panel2 && e->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
+            ui.BitBtn1->isVisibleTo(this) && ui.BitBtn1->isEnabled()) {
+            ui.BitBtn1->click();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
 bool TForm7::event(QEvent* e) {
     // The window is activated again when a message box it opened closes; that is no new
     // activation (it would reset the vertical factor under the user's hands).
@@ -253,11 +274,15 @@ void TForm7::init_active() {
     peaks.peak_file_name.clear();
     end_drag();
     show_fitted(ui.Panel1, file_part(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
+    show_peaks();
+    draw();
+}
+
+void TForm7::show_peaks() {
     if (peaks.peak_count > 0)
         fill_grid();
     else
         clear_grid();
-    draw();
 }
 
 void TForm7::draw() {
@@ -289,7 +314,6 @@ void TForm7::draw() {
     plot_xmin = static_cast<float>(frame.xmin);
     plot_xmax = static_cast<float>(frame.xmax);
     canvas.set_font_colour(Qt::black);
-    draw_axis(frame, canvas, frame.xmin, 0, frame.xmax);
     if (!profile.profile_file_name.empty()) {
         // No point in the range: no line, nothing read beyond the profile.
         const std::vector<int> points = profile_polyline(work_values.angle_min, work_values.angle_max);
@@ -297,7 +321,9 @@ void TForm7::draw() {
         if (peak_search_state.search_mode && ui.derivee->isChecked()) draw_second_derivative(points);
     }
     draw_markers();
+    // The axis last: markers run the picture's height, and would cross its labels.
     canvas.set_pen(Qt::black);
+    draw_axis(frame, canvas, frame.xmin, 0, frame.xmax);
 }
 
 void TForm7::draw_profile(const std::vector<int>& points) {
@@ -333,15 +359,31 @@ void TForm7::draw_second_derivative(const std::vector<int>& points) {
     canvas.set_pen(Qt::black);
 }
 
+// The numbers go on after every line, so that no marker runs through a number; the number of
+// a marker close to the one before it goes a row lower rather than over its neighbour's.
 void TForm7::draw_markers() {
     PlotCanvas& canvas = ui.Image1->canvas;
     const int h = frame.height;
+    std::vector<QRect> boxes;
+    boxes.reserve(static_cast<std::size_t>(std::max(peaks.peak_count, 0)));
     for (int i = 1; i <= peaks.peak_count; ++i) {
         canvas.set_pen(type_colour(peak_type[i]));
         const int px = to_screen(frame.display(peaks.peak_angle[i]), 0).x;
         canvas.move_to(px, 0);
         canvas.line_to(px, h - 1);
-        canvas.text_out(px, 5, QString::number(i));
+        QRect box = canvas.text_box(px, 5, QString::number(i));
+        // The number of a marker near the right edge moves left, to show whole; markers off
+        // the picture keep theirs off it.
+        if (px < frame.width && box.right() > frame.width - 2) box.moveRight(frame.width - 2);
+        boxes.push_back(box);
+    }
+    if (boxes.empty()) return;
+    const int row_step = boxes.front().height() + 1;
+    const int above_ticks = frame.axis_row() - 1;
+    const std::vector<QRect> placed = stack_labels(boxes, row_step, 2, above_ticks);
+    for (int i = 1; i <= peaks.peak_count; ++i) {
+        const QRect& box = placed[static_cast<std::size_t>(i - 1)];
+        canvas.text_out(box.left(), box.top(), QString::number(i));
     }
 }
 
@@ -479,6 +521,8 @@ void TForm7::on_double_click() {
     ui.StringGrid2->viewport()->update();
     if (grid_row < 1 || grid_row > peaks.peak_count) return;
     VclGrid g(ui.StringGrid2);
+    // Only a peak the user can see in its row: a row left blank deletes nothing.
+    if (g.cells(3, grid_row) != QString::number(grid_row)) return;
     for (int c = 0; c < 4; ++c) g.set_cells(c, grid_row, QString());
     delete_peak(grid_row);
     fill_grid();
@@ -521,10 +565,7 @@ void TForm7::efface_mesures() {
 // empty list back at the next selection in it.
 void TForm7::efface_fichier() {
     forget_profile();
-    if (peaks.peak_count > 0)
-        fill_grid();
-    else
-        clear_grid();
+    show_peaks();
     PlotPicture* picture = ui.Image1;
     picture->clear_cursor_line();
     end_drag();
@@ -546,7 +587,8 @@ void TForm7::retour() {
 void TForm7::peak_search() {
     ui.PeakSearch1->setChecked(peak_search_state.search_mode);  // undo the item's own toggle
     if (profile.profile_count <= 0) return;
-    clear_grid();
+    // The list stays as it is until "Search", and so do its grids.
+    show_peaks();
     draw();
     ui.Panel2->show();
     ui.PeakSearch1->setChecked(true);
@@ -577,6 +619,7 @@ void TForm7::fin_de_search() {
     ui.Panel2->hide();
     ui.PeakSearch1->setChecked(false);
     close_peak_search();
+    show_peaks();
     draw();
 }
 

@@ -32,6 +32,8 @@ public:
     void draw();
     void clear_grid();
     void fill_grid();
+    // Lists the peaks in both grids, or empties them when there are none.
+    void show_peaks();
 
     ScreenPoint to_screen(double x, double y) const { return frame.to_screen(x, y); }
     WorldPoint to_world(int px, int py) const { return frame.to_world(px, py); }
@@ -77,6 +79,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

@@ -59,13 +59,17 @@ void PlotCanvas::polyline(const std::vector<QPoint>& points) {
     p.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
+QRect PlotCanvas::text_box(int x, int y, const QString& text) const {
+    const QFontMetrics fm(font_);
+    return QRect(x, y, fm.horizontalAdvance(text), fm.height());
+}
+
 void PlotCanvas::text_out(int x, int y, const QString& text) {
     if (recording) recording->push_back({Stroke::label, font_colour_, {QPoint(x, y)}, text});
     if (image_.isNull()) return;
     QPainter p(&image_);
     p.setFont(font_);
-    const QFontMetrics fm(font_);
-    const QRect box(x, y, fm.horizontalAdvance(text), fm.height());
+    const QRect box = text_box(x, y, text);
     p.fillRect(box, brush_);
     p.setPen(font_colour_);
     p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
@@ -87,8 +91,39 @@ void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double
         const ScreenPoint p = frame.to_screen(t, y);
         canvas.move_to(p.x, p.y);
         canvas.line_to(p.x, p.y + 5);
-        canvas.text_out(p.x - 10, p.y + 5, QString::fromStdString(tick_label(t)));
+        const QString label = QString::fromStdString(tick_label(t));
+        const QRect box = inside_frame(canvas.text_box(p.x - 10, p.y + 5, label), canvas.width(), canvas.height());
+        canvas.text_out(box.left(), box.top(), label);
     }
+}
+
+QRect inside_frame(QRect box, int picture_width, int picture_height) {
+    // A blank column between the text and the frame's right edge: a digit against it reads as cut.
+    const int right = picture_width - 3, bottom = picture_height - 2;
+    if (box.right() > right) box.moveRight(right);
+    if (box.bottom() > bottom) box.moveBottom(bottom);
+    if (box.left() < 1) box.moveLeft(1);
+    if (box.top() < 1) box.moveTop(1);
+    return box;
+}
+
+std::vector<QRect> stack_labels(const std::vector<QRect>& boxes, int row_step, int gap, int bottom) {
+    row_step = std::max(row_step, 1);
+    std::vector<QRect> placed;
+    placed.reserve(boxes.size());
+    for (const QRect& box : boxes) {
+        QRect at = box;
+        for (int row = 0;; ++row) {
+            const QRect candidate = box.translated(0, row * row_step);
+            if (row > 0 && candidate.bottom() > bottom) break;  // `at` keeps the last row that fits
+            at = candidate;
+            const QRect clearance = candidate.adjusted(-gap, 0, gap, 0);
+            if (std::none_of(placed.begin(), placed.end(), [&](const QRect& p) { return p.intersects(clearance); }))
+                break;
+        }
+        placed.push_back(at);
+    }
+    return placed;
 }
 
 }  // namespace torvan

@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <vector>
 
@@ -35,6 +36,7 @@ public:
     void set_brush(QColor c) { brush_ = c; }
     // The text font: the window font unless a window sets its own (the peak window's labels).
     void set_font(const QFont& f) { font_ = f; }
+    const QFont& font() const { return font_; }
     void set_font_colour(QColor c) { font_colour_ = c; }
 
     // Pen black, brush `fill`: a picture of that colour in a black frame.
@@ -44,6 +46,10 @@ public:
     void line_to(int x, int y);
     void polyline(const std::vector<QPoint>& points);
     void text_out(int x, int y, const QString& text);
+    // The rectangle text_out fills for this text written from (x, y).
+    QRect text_box(int x, int y, const QString& text) const;
+    int width() const { return image_.width(); }
+    int height() const { return image_.height(); }
 
     std::vector<Stroke>* recording = nullptr;
 
@@ -60,7 +66,18 @@ private:
 // does nothing. A point above the picture is taken at row 1.
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y);
 // The angle axis from x_from to x_to at height y, ticks 5 pixels down with their labels
-// below, in the canvas's pen, brush and font.
+// below, in the canvas's pen, brush and font. A label that would run past an edge of the
+// picture is moved inward so that it shows whole.
 void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to);
+
+// `box` moved the least inward so that it lies inside the picture's black frame (one pixel
+// in from each edge, two from the right one), its left or top edge kept where the picture is
+// too small.
+QRect inside_frame(QRect box, int picture_width, int picture_height);
+
+// Labels written from the top down in rows `row_step` apart: each box keeps its column and
+// takes the first row where it stays `gap` pixels clear of every box placed before it, as
+// long as such a row ends above `bottom`; where none does, the last row that fits.
+std::vector<QRect> stack_labels(const std::vector<QRect>& boxes, int row_step, int gap, int bottom);
 
 }  // namespace torvan

@@ -221,6 +221,30 @@ private slots:
         QCOMPARE(labels, QStringList({"  5.0", " 10.0", " 15.0", " 20.0", " 25.0", " 30.0", " 35.0", " 40.0"}));
     }
 
+    // The first and last labels of 10 to 70 degrees fall on the picture's edges: both are
+    // moved inward and shown whole, the others stay under their ticks.
+    void first_and_last_axis_labels_show_whole() {
+        World w;
+        w.start();
+        size_picture();
+        work_values.angle_min = 10;
+        work_values.angle_max = 70;
+        std::vector<Stroke> labels;
+        for (const Stroke& s : record_redraw())
+            if (s.kind == Stroke::label) labels.push_back(s);
+        QCOMPARE(labels.size(), std::size_t(7));
+        QCOMPARE(labels.front().text, QString(" 10.0"));
+        QCOMPARE(labels.back().text, QString(" 70.0"));
+        const PlotCanvas& canvas = form6->ui.Image1->canvas;
+        const QRect inside(1, 1, canvas.width() - 2, canvas.height() - 2);
+        for (const Stroke& s : {labels.front(), labels.back()}) {
+            const QRect box = canvas.text_box(s.points[0].x(), s.points[0].y(), s.text);
+            QVERIFY2(inside.contains(box), qPrintable(s.text));
+        }
+        // 30 degrees, on column 3 + 20 x 17: where every label goes, 10 pixels left of its tick.
+        QCOMPARE(labels[2].points[0], QPoint(3 + 20 * 17 - 10, 205));
+    }
+
     void drag_zooms_beyond_four_pixels() {
         struct Case {
             const char* name;

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -339,6 +340,107 @@ private slots:
         QVERIFY(of_kind(all, Stroke::polyline, kMagenta).empty());
     }
 
+    // 2-theta 10 to 70 puts the first and last tick on the picture's edges: their labels move
+    // inward and show whole.
+    void first_and_last_axis_labels_show_whole() {
+        World w;
+        w.start();
+        load_scene();
+        work_values.angle_max = 70;
+        std::vector<Stroke> labels;
+        for (const Stroke& s : record([] { draw_pattern(); }))
+            if (s.kind == Stroke::label) labels.push_back(s);
+        QCOMPARE(labels.size(), std::size_t(7));
+        QCOMPARE(labels.front().text, QString(" 10.0"));
+        QCOMPARE(labels.back().text, QString(" 70.0"));
+        const PlotCanvas& canvas = picture()->canvas;
+        const QRect inside(1, 1, canvas.width() - 2, canvas.height() - 2);
+        for (const Stroke& s : {labels.front(), labels.back()}) {
+            const QRect box = canvas.text_box(s.points[0].x(), s.points[0].y(), s.text);
+            QVERIFY2(inside.contains(box), qPrintable(s.text));
+        }
+    }
+
+    // The LaB6 scan after a search: the numbers are at least 10 pixels high and black, the
+    // numbers of close markers (the K-alpha1/K-alpha2 pairs) do not run into each other, and
+    // no marker crosses an axis label.
+    void peak_numbers_are_readable_and_apart() {
+        const std::filesystem::path scan =
+            std::filesystem::path(TORVAN_SHARED_DIR) / "testdata" / "bruker_raw" / "gsas2tut__LaB6_Jan2018.raw";
+        if (!std::filesystem::exists(scan)) QSKIP("no ../shared/testdata/bruker_raw/gsas2tut__LaB6_Jan2018.raw");
+        World w;
+        w.start();
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        FileDialog chosen;
+        chosen.file_name = QString::fromStdString(scan.string());
+        w.svc.dialog_results.push_back(chosen);
+        Form7->ui.DiffractATfileraw1->trigger();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QVERIFY(profile.profile_count > 1000);
+        Form7->ui.PeakSearch1->trigger();
+        QTest::mouseClick(Form7->ui.BitBtn1, Qt::LeftButton);
+        QVERIFY(peaks.peak_count >= 9);
+
+        const PlotCanvas& canvas = picture()->canvas;
+        std::vector<QRect> boxes;
+        std::vector<int> columns;
+        const std::vector<Stroke> all = record([] { draw_pattern(); });
+        for (const Stroke& s : all) {
+            if (s.kind == Stroke::line && s.points[0].y() == 0 && s.points[1].y() == canvas.height() - 1)
+                columns.push_back(s.points[0].x());
+            if (s.kind == Stroke::label && s.points[0].y() < Form7->frame.axis_row()) {
+                QCOMPARE(s.colour, QColor(Qt::black));
+                boxes.push_back(canvas.text_box(s.points[0].x(), s.points[0].y(), s.text));
+            }
+        }
+        // No marker runs through an axis label (marker 2 lies under the label of 30).
+        const auto first_axis_label = std::find_if(all.begin(), all.end(), [](const Stroke& s) {
+            return s.kind == Stroke::label && s.points[0].y() > Form7->frame.axis_row();
+        });
+        const auto last_marker = std::find_if(all.rbegin(), all.rend(), [&](const Stroke& s) {
+            return s.kind == Stroke::line && s.points[0].y() == 0 && s.points[1].y() == canvas.height() - 1;
+        });
+        QVERIFY(first_axis_label != all.end() && last_marker != all.rend());
+        QVERIFY(first_axis_label > last_marker.base() - 1);
+        QCOMPARE(boxes.size(), std::size_t(peaks.peak_count));
+        // Numbers side by side run together unless a blank column or two lies between them
+        // ("8" and "9" read "89"); the test means something only with markers that close.
+        constexpr int kBlank = 2;
+        int closest = std::numeric_limits<int>::max();
+        for (std::size_t k = 1; k < columns.size(); ++k) closest = std::min(closest, std::abs(columns[k] - columns[k - 1]));
+        QVERIFY(closest < boxes.front().width() + kBlank);
+        const QRect inside(1, 1, canvas.width() - 2, Form7->frame.axis_row() - 1);
+        for (std::size_t a = 0; a < boxes.size(); ++a) {
+            QVERIFY(inside.contains(boxes[a]));
+            for (std::size_t b = a + 1; b < boxes.size(); ++b)
+                QVERIFY2(!boxes[a].adjusted(-kBlank, 0, kBlank, 0).intersects(boxes[b]),
+                         qPrintable(QString("numbers %1 and %2").arg(a + 1).arg(b + 1)));
+        }
+#ifdef TORVAN_BINARY_DIR
+        Form7->grab().save(TORVAN_BINARY_DIR "/ui-peak-window-lab6.png");
+#endif
+        QVERIFY(QFontInfo(picture()->canvas.font()).pixelSize() >= 10);
+    }
+
+    // More close markers than rows: the numbers fill the rows above the axis and stop there.
+    void numbers_of_a_crowd_stay_above_the_axis() {
+        World w;
+        w.start();
+        load_scene();
+        std::vector<Peak> crowd;
+        for (int k = 0; k < 500; ++k) crowd.push_back({30 + 0.01 * k, 10, 1});
+        set_peaks(crowd);
+        int numbers = 0;
+        for (const Stroke& s : record([] { draw_pattern(); }))
+            if (s.kind == Stroke::label && s.points[0].y() < Form7->frame.axis_row()) {
+                ++numbers;
+                QVERIFY(picture()->canvas.text_box(s.points[0].x(), s.points[0].y(), s.text).bottom() <
+                        Form7->frame.axis_row());
+            }
+        QCOMPARE(numbers, 500);
+    }
+
     void a_deleted_profile_stays_deleted_under_the_mouse() {
         World w;
         w.start();
@@ -546,6 +648,7 @@ private slots:
         profile.profile_anode = "Cu";
         profile.profile_lambda = 1.5418;
         set_peaks({{44, 1, 3}});
+        const QStringList listed = grid_row(1);
         Form7->ui.PeakSearch1->trigger();
         QVERIFY(!Form7->ui.Panel2->isHidden());
         QVERIFY(Form7->ui.PeakSearch1->isChecked());
@@ -553,7 +656,7 @@ private slots:
         QCOMPARE(Form7->ui.Edit5->text(), QString(" 1.39222"));
         QCOMPARE(Form7->ui.Edit9->text(), QString(" 0.5"));
         QCOMPARE(peaks.peak_count, 1);  // the list is replaced only by the search
-        QVERIFY(grid_row(1)[0].isEmpty());
+        QCOMPARE(grid_row(1), listed);
 
         Form7->ui.TrackBar1->setValue(35);
         QCOMPARE(Form7->ui.Edit1->text(), QString("3.5"));
@@ -589,6 +692,88 @@ private slots:
         Form7->ui.PeakSearch1->trigger();
         QVERIFY(Form7->ui.Panel2->isHidden());
         QVERIFY(!Form7->ui.PeakSearch1->isChecked());
+    }
+
+    // The peaks stay in memory and on the picture while the search panel is open, and so they
+    // stay in both grids and the wavelength box, after "Close" as before it.
+    void the_grids_show_the_peaks_while_the_search_panel_opens_and_closes() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 10, 1}, {30, 20, 1}, {40, 30, 1}});
+        const QStringList row2 = grid_row(2);
+        const VclGrid page1(form1->page1.StringGrid2);
+        const QString page1_row2 = page1.cells(0, 2);
+        QVERIFY(!page1_row2.isEmpty());
+        auto check_shown = [&](const char* when) {
+            QVERIFY2(grid_row(2) == row2, when);
+            QVERIFY2(grid_row(4).join("").isEmpty(), when);
+            QVERIFY2(page1.cells(0, 2) == page1_row2, when);
+            QVERIFY2(form1->ui.edit7->text() == " 1.54056", when);
+        };
+        Form7->ui.PeakSearch1->trigger();
+        QVERIFY(!Form7->ui.Panel2->isHidden());
+        check_shown("panel open");
+        QTest::mouseClick(Form7->ui.BitBtn6, Qt::LeftButton);
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        check_shown("panel closed");
+        QCOMPARE(peaks.peak_count, 3);
+
+        // A double click acts only on a row that shows its peak.
+        QTableWidget* grid = Form7->ui.StringGrid2;
+        auto double_click_row = [grid](int row) {
+            const QPoint at = grid->visualItemRect(grid->item(row - 1, 1)).center();
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+        };
+        VclGrid shown(grid);
+        for (int c = 0; c < 4; ++c) shown.set_cells(c, 3, QString());
+        double_click_row(3);
+        QCOMPARE(peaks.peak_count, 3);
+        double_click_row(2);
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{20, 10, 1}, {40, 30, 1}}));
+    }
+
+    // "Search" is the panel's default button: Enter in any of its boxes or track bars runs it,
+    // Enter on its "Close" button closes.
+    void enter_in_the_search_panel_runs_the_search() {
+        struct Case {
+            const char* name;
+            QWidget* (*control)();
+            Qt::Key key;
+        } cases[] = {
+            {"threshold box", [] { return static_cast<QWidget*>(Form7->ui.Edit1); }, Qt::Key_Return},
+            {"contamination box", [] { return static_cast<QWidget*>(Form7->ui.Edit5); }, Qt::Key_Return},
+            {"keypad Enter in a box", [] { return static_cast<QWidget*>(Form7->ui.Edit9); }, Qt::Key_Enter},
+            {"track bar", [] { return static_cast<QWidget*>(Form7->ui.TrackBar2); }, Qt::Key_Return},
+        };
+        for (const Case& c : cases) {
+            World w;
+            w.start();
+            load_scene();
+            for (int i = 1; i <= 600; ++i) {
+                const double a = profile.profile_angle[i];
+                double y = 5;
+                for (const double centre : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - centre) / 0.15, 2));
+                profile.profile_intensity[i] = static_cast<float>(y);
+            }
+            set_peaks({{44, 1, 1}});
+            Form7->ui.PeakSearch1->trigger();
+            QWidget* control = c.control();
+            control->setFocus();
+            QTest::keyClick(control, c.key);
+            QVERIFY2(peaks.peak_count == 3, c.name);
+            QVERIFY2(!Form7->ui.Panel2->isHidden(), c.name);
+        }
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{44, 1, 1}});
+        Form7->ui.PeakSearch1->trigger();
+        QTest::keyClick(Form7->ui.BitBtn6, Qt::Key_Return);
+        QVERIFY(Form7->ui.Panel2->isHidden());
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{44, 1, 1}}));
     }
 
     void menus_and_close() {
