@@ -8,6 +8,7 @@
 #include "guarded.h"
 #include "services.h"
 #include "space_groups.h"
+#include "window_bounds.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -26,11 +27,18 @@ QString listing_data() {
 
 }  // namespace
 
-Tfconditions::Tfconditions() : QWidget(nullptr, Qt::Window) {
+// A dialog of the main window: the window manager keeps it in front of that window. (A tool
+// window would count as active along with the main window and miss its own activations.)
+Tfconditions::Tfconditions(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     ui.setupUi(this);
-    setGeometry(481, 208, 212, 306);
+    set_outer_bounds(this, QRect(481, 208, 212, 306));
     set_colour(this, bgr(0xC0C0C0));
     set_colour(ui.ListBox1, bgr(0xC0C0C0));
+    empty_note = new QLabel("No space group yet: choose one and press Calc.", ui.ListBox1);
+    empty_note->setObjectName("empty_note");
+    empty_note->setWordWrap(true);
+    empty_note->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    empty_note->setGeometry(ui.ListBox1->contentsRect().adjusted(4, 8, -4, -8));
     connect(ui.BitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { sortie(); }); });
 }
 
@@ -50,6 +58,8 @@ void Tfconditions::list_conditions(int32_t& flag) {
         auto* item = new QListWidgetItem(QString::fromStdString(line), ui.ListBox1);
         item->setSizeHint(QSize(0, kItemHeight));
     }
+    // Only a missing space group leaves the list empty.
+    empty_note->setVisible(ui.ListBox1->count() == 0);
     flag = listing.message.empty() ? 0 : 1;
     if (flag == 1) {
         // Remembered before the box opens: its closing may activate the dialog from within.

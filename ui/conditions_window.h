@@ -1,6 +1,8 @@
 // The existence-conditions dialog: the centring and reflection conditions of the current
-// space group, rebuilt each time the dialog becomes the active window.
+// space group, rebuilt each time the dialog becomes the active window. It belongs to the main
+// window and stays in front of it.
 #pragma once
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
@@ -11,8 +13,10 @@ namespace torvan {
 
 class Tfconditions final : public QWidget {
 public:
-    Tfconditions();
+    explicit Tfconditions(QWidget* owner);
     Ui::Tfconditions ui;
+    // Says why the list is empty; shown only while it is.
+    QLabel* empty_note = nullptr;
 
     void affiche();
     void sortie();

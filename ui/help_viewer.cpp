@@ -4,22 +4,14 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "help_topics.h"
+
 namespace torvan {
 namespace {
 QPointer<QTextBrowser> viewer;
 }
 
-QString help_section(int context) {
-    switch (context) {
-        case 2: return "zero-shift";
-        case 3: return "main-window";
-        case 4: return "measured-reflections";
-        case 5: return "selection";
-        default: return "contents";
-    }
-}
-
-void show_help_document(const QString& file, int context) {
+void show_help_document(const QString& file, int topic) {
     if (!viewer) {
         viewer = new QTextBrowser;
         viewer->setObjectName("HelpWindow");
@@ -29,7 +21,7 @@ void show_help_document(const QString& file, int context) {
     }
     viewer->show();  // laid out before it scrolls to the section
     QUrl url = QUrl::fromLocalFile(file);
-    url.setFragment(help_section(context));
+    url.setFragment(help_section(topic));
     viewer->setSource(url, QTextDocument::HtmlResource);
     viewer->raise();
     viewer->activateWindow();

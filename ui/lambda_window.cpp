@@ -10,6 +10,7 @@
 #include "loading.h"
 #include "number_text.h"
 #include "services.h"
+#include "window_bounds.h"
 
 namespace torvan {
 namespace {
@@ -24,7 +25,7 @@ bool read_box(const QLineEdit* box, double& value) {
 
 Tflilambda::Tflilambda() : QWidget(nullptr, Qt::Window) {
     ui.setupUi(this);
-    setGeometry(200, 108, 284, 345);
+    set_outer_bounds(this, QRect(200, 108, 284, 345));
     set_colour(this, bgr(0xC0C0C0));
     for (QLineEdit* box : {ui.Edit51, ui.Edit54}) {
         QPalette silver = box->palette();
@@ -164,6 +165,12 @@ bool Tflilambda::event(QEvent* e) {
         back_from_modal_ = false;
     }
     return QWidget::event(e);
+}
+
+void Tflilambda::resizeEvent(QResizeEvent* e) {
+    // The panel fills the inside, whatever the window manager's frame leaves of the bounds.
+    ui.Panel14->setGeometry(rect().adjusted(4, 4, -4, -4));
+    QWidget::resizeEvent(e);
 }
 
 void Tflilambda::closeEvent(QCloseEvent* e) {

@@ -16,6 +16,7 @@
 #include "diagram_window.h"
 #include "focus_filter.h"
 #include "guarded.h"
+#include "help_topics.h"
 #include "help_viewer.h"
 #include "peak_window.h"
 #include "radio_group.h"
@@ -409,22 +410,18 @@ void Tform1::raze_tout() {
 
 void Tform1::aide() {
     help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
-    services().help(help_file, 1);
+    services().help(help_file, kHelpContents);
 }
 
 void Tform1::help_on_focus() {
     // A window whose controls hold no focus (the Diagram window) answers with its own context.
     QWidget* start = QApplication::focusWidget();
     if (!start) start = QApplication::activeWindow();
-    for (QWidget* w = start; w; w = w->parentWidget()) {
-        const QVariant ctx = w->property("helpContext");
-        if (ctx.isValid()) {
-            // The start directory from the first use on, whether or not the Help menu was used.
-            help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
-            services().help(help_file, ctx.toInt());
-            return;
-        }
-    }
+    const int topic = help_topic_at(start);
+    if (topic == 0) return;
+    // The start directory from the first use on, whether or not the Help menu was used.
+    help_file = QString::fromStdString(work_values.start_dir) + "/" + kHelpFileName;
+    services().help(help_file, topic);
 }
 
 void Tform1::Apropos1Click() {

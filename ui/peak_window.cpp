@@ -18,6 +18,7 @@
 #include "diagram_window.h"
 #include "file_loading.h"
 #include "guarded.h"
+#include "help_topics.h"
 #include "help_viewer.h"
 #include "label_text.h"
 #include "main_window.h"
@@ -549,7 +550,7 @@ void TForm7::set_derivee_seconde() { draw(); }  // the item checks and unchecks 
 void TForm7::aide_en_ligne() {
     const QString file = text_of(work_values.start_dir) + "/" + kHelpFileName;
     if (form1) form1->help_file = file;
-    services().help(file, 4);
+    services().help(file, kHelpPeakWindow);
 }
 
 void TForm7::read_file() { PopupMenu2->popup(QPoint(frameGeometry().left() + 100, frameGeometry().height() - 10)); }

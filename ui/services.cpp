@@ -102,14 +102,14 @@ void QtServices::open_report(const QString& absolute_path) {
                         ".\nNo program was found to show it: open it with a text editor.");
 }
 
-void QtServices::help(const QString& help_file, int context) {
+void QtServices::help(const QString& help_file, int topic) {
     const QFileInfo asked(help_file);
     const QString dir = program_dir.isEmpty() ? QCoreApplication::applicationDirPath() : program_dir;
     const QFileInfo installed(QDir(dir).filePath(asked.fileName()));
     if (asked.isFile())
-        show_help_document(asked.absoluteFilePath(), context);
+        show_help_document(asked.absoluteFilePath(), topic);
     else if (installed.isFile())
-        show_help_document(installed.absoluteFilePath(), context);
+        show_help_document(installed.absoluteFilePath(), topic);
     else
         services().error("The help file " + asked.fileName() + " is missing: it is neither in " +
                          asked.absolutePath() + " nor beside the program in " + QDir(dir).absolutePath() + ".");

@@ -29,8 +29,8 @@ public:
     virtual bool save_file(FileDialog& dialog) = 0;
     // Shows a text file (an absolute path) in the desktop's viewer; never through a shell.
     virtual void open_report(const QString& absolute_path) = 0;
-    // Opens the help document at the section of a context number.
-    virtual void help(const QString& help_file, int context) = 0;
+    // Opens the help document at the section of a topic (help_topics.h).
+    virtual void help(const QString& help_file, int topic) = 0;
 };
 
 // The installed services (the Qt ones unless a test installed others).
@@ -48,7 +48,7 @@ public:
     bool save_file(FileDialog& dialog) override;
     void open_report(const QString& absolute_path) override;
     // `help_file`, or else the copy installed beside the program; a message when neither is there.
-    void help(const QString& help_file, int context) override;
+    void help(const QString& help_file, int topic) override;
     QString program_dir;  // where the installed copy is; empty: the program's own folder
 };
 

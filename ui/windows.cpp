@@ -32,7 +32,7 @@ void create_windows() {
     made[n++] = "Tform1";
     form6 = new Tform6;
     made[n++] = "Tform6";
-    fconditions = new Tfconditions;
+    fconditions = new Tfconditions(form1);
     made[n++] = "Tfconditions";
     fabout = new Tfabout;
     made[n++] = "Tfabout";

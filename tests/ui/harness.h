@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "help_topics.h"
 #include "main_window.h"
 #include "refinement_driver.h"
 #include "refinement_page.h"
@@ -24,7 +25,7 @@ namespace torvan::uitest {
 
 struct HelpCall {
     QString file;
-    int context;
+    int topic;  // help_topics.h
 };
 
 class ScriptedServices final : public Services {

@@ -297,7 +297,8 @@ private slots:
         QVERIFY(p.Color95Button8->isVisible());
         click(p.Color95Button8);
         QVERIFY(fconditions->isVisible());
-        QVERIFY(QTest::qWaitForWindowActive(fconditions));
+        // The dialog belongs to the main window, which Qt counts as active along with it.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(fconditions));
         QCOMPARE(items(fconditions->ui.ListBox1),
                  QStringList({"General position:", "h=0,  k=0,  l=2n", "h=0,  l=0,  k=2n", "k=0,  l=0,  h=2n"}));
         QApplication::setActiveWindow(form1);
@@ -305,7 +306,7 @@ private slots:
         click_item(p.ListBox2, "I23");
         click(p.BitBtn2);
         click(p.Color95Button8);
-        QVERIFY(QTest::qWaitForWindowActive(fconditions));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(fconditions));
         QCOMPARE(items(fconditions->ui.ListBox1), QStringList({"Bravais lattice:", "h+k+l=2n", "  ", "No condition"}));
         QVERIFY(w.svc.errors.isEmpty());
     }

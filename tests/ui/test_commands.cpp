@@ -193,15 +193,17 @@ private slots:
         // F1 before the Help menu was ever used already looks in the start directory.
         QDir::setCurrent(QDir::tempPath());
         form1->show();
-        form1->page4.Edit34->setFocus();
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
         QApplication::setActiveWindow(form1);
+        form1->page4.Edit34->setFocus();
+        QCOMPARE(QApplication::focusWidget(), form1->page4.Edit34);
         form1->help_on_focus();
         form1->ui.help1->trigger();
         QCOMPARE(w.svc.helps.size(), std::size_t(2));
         QCOMPARE(w.svc.helps[0].file, start + "/torvan2.html");
-        QCOMPARE(w.svc.helps[0].context, 3);  // the parameter panel of page 4
+        QCOMPARE(w.svc.helps[0].topic, int(kHelpRefinement));  // the parameter panel of page 4
         QCOMPARE(w.svc.helps[1].file, start + "/torvan2.html");
-        QCOMPARE(w.svc.helps[1].context, 1);
+        QCOMPARE(w.svc.helps[1].topic, int(kHelpContents));
     }
 
     void about_box_opens_and_closes() {

@@ -1,5 +1,6 @@
 // The existence-conditions dialog: filled on activation, hidden by OK, and a line it cannot
 // decode reported once however often the dialog comes back to the front.
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -103,10 +104,30 @@ private slots:
         set_services(&w.svc);
     }
 
+    void before_any_space_group_the_empty_list_says_why() {
+        World w;
+        w.start();
+        fconditions->show();
+        activate(fconditions);
+        QCOMPARE(fconditions->ui.ListBox1->count(), 0);
+        const QLabel* note = fconditions->empty_note;
+        QVERIFY(note->isVisible());
+        QCOMPARE(note->text(), QString("No space group yet: choose one and press Calc."));
+        // Wrapped whole inside the list.
+        QVERIFY(note->heightForWidth(note->width()) <= note->height());
+        QVERIFY(fconditions->ui.ListBox1->contentsRect().contains(note->geometry()));
+        fconditions->grab().save(TORVAN_BINARY_DIR "/ui-conditions-empty.png");
+        set_conditions("CUBI", "PM-3M", {});
+        activate(fconditions);
+        QCOMPARE(items(fconditions->ui.ListBox1), QStringList({"No condition"}));
+        QVERIFY(!note->isVisible());
+        QVERIFY(w.svc.errors.isEmpty());
+    }
+
     void dialog_is_laid_out_and_its_lines_fit() {
         World w;
         w.start();
-        QCOMPARE(fconditions->geometry(), QRect(481, 208, 212, 306));
+        QCOMPARE(fconditions->frameGeometry(), QRect(481, 208, 212, 306));
         QCOMPARE(fconditions->windowTitle(), QString("Existence Conditions"));
         QCOMPARE(fconditions->ui.ListBox1->geometry(), QRect(2, 8, 200, 233));
         QCOMPARE(fconditions->ui.BitBtn1->geometry(), QRect(112, 248, 75, 25));

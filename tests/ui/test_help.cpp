@@ -1,15 +1,21 @@
-// Help: the document shipped with the program, opened at the section of each help context,
-// found beside the program when the start directory has none, a clear message when it is
-// nowhere; and F1 from the windows that have help contexts.
+// Help: the document shipped with the program, opened at the section of each topic, found
+// beside the program when the start directory has none, a clear message when it is nowhere;
+// F1 on every control with a help context, and each window's Help item.
 #include <QAbstractButton>
 #include <QFile>
 #include <QRegularExpression>
+#include <QStackedWidget>
 #include <QScrollBar>
 #include <QTextBrowser>
 
+#include "about_window.h"
+#include "conditions_window.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "help_topics.h"
 #include "help_viewer.h"
+#include "lambda_window.h"
+#include "peak_window.h"
 
 namespace torvan::uitest {
 
@@ -27,6 +33,48 @@ void close_help_window() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+
+QString path_of(const QWidget* c) {
+    QStringList names;
+    for (; c && !c->isWindow(); c = c->parentWidget())
+        if (!c->objectName().isEmpty()) names.prepend(c->objectName());
+    return names.join('/');
+}
+
+bool inside(const QWidget* c, const char* name) {
+    for (; c; c = c->isWindow() ? nullptr : c->parentWidget())
+        if (c->objectName() == name) return true;
+    return false;
+}
+
+bool has_help_context(const QWidget* c) {
+    for (; c; c = c->isWindow() ? nullptr : c->parentWidget())
+        if (c->property("helpContext").isValid()) return true;
+    return false;
+}
+
+// What the user should get: the section of the window, and in the main window of the panel
+// or page (the page shown for the page tabs); none where no help context reaches.
+QString expected_section(const QWidget* window, const QWidget* c) {
+    if (!has_help_context(c)) return {};
+    if (window == form1) {
+        if (inside(c, "Panel10")) return "zero-shift";
+        for (const char* left : {"Panel19", "Panel20", "Panel21"})
+            if (inside(c, left)) return "main-window";
+        const QWidget* page = form1->ui.PageControl1->currentWidget();
+        for (const QWidget* p : {form1->TabSheet1, form1->TabSheet2, form1->TabSheet3, form1->TabSheet4})
+            if (c == p || p->isAncestorOf(c)) page = p;
+        if (page == form1->TabSheet1) return "measured-reflections";
+        if (page == form1->TabSheet2) return "cell";
+        if (page == form1->TabSheet3) return "selection";
+        return "refinement";
+    }
+    if (window == form6) return "diagram-window";
+    if (window == Form7) return inside(c, "Panel2") ? "peak-search" : "peak-window";
+    if (window == flilambda) return "lambda-missing";
+    return "?";
+}
+
 }  // namespace
 
 class HelpTest : public QObject {
@@ -37,7 +85,8 @@ private slots:
         QVERIFY(!html.isEmpty());
         QSet<QString> anchors;
         for (const auto& m : QRegularExpression(R"re(<a name="([^"]+)")re").globalMatch(html)) anchors << m.captured(1);
-        for (int context = 1; context <= 5; ++context) QVERIFY2(anchors.contains(help_section(context)), qPrintable(help_section(context)));
+        for (int topic = kHelpContents; topic <= kHelpLambdaMissing; ++topic)
+            QVERIFY2(anchors.contains(help_section(topic)), qPrintable(help_section(topic)));
         for (const auto& m : QRegularExpression(R"re(href="#([^"]+)")re").globalMatch(html))
             QVERIFY2(anchors.contains(m.captured(1)), qPrintable(m.captured(1)));
     }
@@ -46,7 +95,7 @@ private slots:
         QCOMPARE(file_bytes(TORVAN_PROGRAM_DIR "/torvan2.html"), file_bytes(kHelpSource));
     }
 
-    void each_context_opens_the_document_at_its_section() {
+    void each_topic_opens_the_document_at_its_section() {
         World w;
         close_help_window();
         QVERIFY(QFile::copy(kHelpSource, QString::fromStdString((w.dir() / "torvan2.html").string())));
@@ -55,23 +104,34 @@ private slots:
         real.program_dir = QString::fromStdString(w.dir().string());
         // In the document's order, so each section lies further down than the one before.
         const struct {
-            int context;
+            int topic;
             const char* section;
-        } cases[] = {{1, "contents"}, {3, "main-window"}, {4, "measured-reflections"}, {5, "selection"}, {2, "zero-shift"}};
+        } cases[] = {{kHelpContents, "contents"},
+                     {kHelpMainWindow, "main-window"},
+                     {kHelpMeasuredReflections, "measured-reflections"},
+                     {kHelpPeakWindow, "peak-window"},
+                     {kHelpPeakSearch, "peak-search"},
+                     {kHelpCell, "cell"},
+                     {kHelpSelection, "selection"},
+                     {kHelpDiagramWindow, "diagram-window"},
+                     {kHelpRefinement, "refinement"},
+                     {kHelpZeroShift, "zero-shift"},
+                     {kHelpLambdaMissing, "lambda-missing"}};
         int last_position = -1;
         for (const auto& c : cases) {
-            real.help(file, c.context);
+            real.help(file, c.topic);
             QTextBrowser* v = help_window();
             QVERIFY(v && v->isVisible());
             QCOMPARE(v->source().toLocalFile(), file);
             QCOMPARE(v->source().fragment(), QString(c.section));
             const int position = v->verticalScrollBar()->value();
-            QVERIFY2(position > last_position, c.section);
+            // The last sections may lie within the last page, where the view cannot go further.
+            QVERIFY2(position > last_position || position == v->verticalScrollBar()->maximum(), c.section);
             last_position = position;
-            if (c.context == 4) v->grab().save(TORVAN_BINARY_DIR "/ui-help.png");
+            if (c.topic == kHelpPeakSearch) v->grab().save(TORVAN_BINARY_DIR "/ui-help.png");
         }
         QVERIFY(w.svc.errors.isEmpty());
-        real.help(file, 0);  // no context of its own: the contents
+        real.help(file, 0);  // no topic of its own: the contents
         QCOMPARE(help_window()->source().fragment(), QString("contents"));
         close_help_window();
     }
@@ -84,7 +144,7 @@ private slots:
         QVERIFY(QFile::copy(kHelpSource, installed));
         QtServices real;
         real.program_dir = program.path();
-        real.help(QString::fromStdString((w.dir() / "torvan2.html").string()), 4);
+        real.help(QString::fromStdString((w.dir() / "torvan2.html").string()), kHelpMeasuredReflections);
         QVERIFY(help_window());
         QCOMPARE(help_window()->source().toLocalFile(), QFileInfo(installed).absoluteFilePath());
         QCOMPARE(help_window()->source().fragment(), QString("measured-reflections"));
@@ -99,39 +159,114 @@ private slots:
         QtServices real;
         real.program_dir = program.path();
         const QString start = QString::fromStdString(w.dir().string());
-        real.help(start + "/torvan2.html", 1);
+        real.help(start + "/torvan2.html", kHelpContents);
         QCOMPARE(w.svc.errors, QStringList({"The help file torvan2.html is missing: it is neither in " + start +
                                             " nor beside the program in " + program.path() + "."}));
         QVERIFY(!help_window());
     }
 
-    void f1_opens_the_context_of_the_control_or_its_window() {
+    void f1_on_the_places_users_named_opens_their_sections() {
         World w;
         w.start();
         const QString file = QString::fromStdString(work_values.start_dir) + "/torvan2.html";
         form1->show();
-        form1->ui.Panel10->show();
-        // Page 1 (context 4), the zero-shift panel (2), the Diagram window with and without a
-        // focused control (3).
-        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet1);
-        QApplication::setActiveWindow(form1);
-        form1->page1.radiogroup1_1->setFocus();
-        QTest::keyClick(form1->page1.radiogroup1_1, Qt::Key_F1);
-        form1->ui.RadioGroup2_0->setFocus();
-        QTest::keyClick(form1->ui.RadioGroup2_0, Qt::Key_F1);
-        form6->show();
+        const struct {
+            QWidget* window;
+            QWidget* page;  // the main window's page to show first
+            QWidget* control;
+            const char* section;
+        } cases[] = {
+            {form1, form1->TabSheet1, form1->page1.radiogroup1_1, "measured-reflections"},
+            {form1, form1->TabSheet2, form1->page2.ListBox1, "cell"},  // the crystal systems
+            {form1, form1->TabSheet3, form1->page3.Edit26, "selection"},
+            {form1, form1->TabSheet4, form1->page4.Edit29, "refinement"},  // the zero term
+            {form1, form1->TabSheet1, form1->ui.RadioGroup2_0, "zero-shift"},
+            {form1, form1->TabSheet1, form1->ui.edit7, "main-window"},  // "Current values"
+            {form6, nullptr, form6->ui.Edit4, "diagram-window"},
+            {Form7, nullptr, Form7->ui.TrackBar1, "peak-search"},
+            {Form7, nullptr, Form7->ui.UpDown1, "peak-window"},
+            {Form7, nullptr, Form7->ui.StringGrid2, "peak-window"},
+            {flilambda, nullptr, flilambda->ui.ListBox3, "lambda-missing"},
+        };
+        for (const auto& c : cases) {
+            c.window->show();
+            QApplication::setActiveWindow(c.window);
+            if (c.page) form1->ui.PageControl1->setCurrentWidget(c.page);
+            for (QWidget* p = c.control; p != c.window; p = p->parentWidget()) p->show();
+            c.control->setFocus();
+            QCOMPARE(QApplication::focusWidget(), c.control);
+            const std::size_t before = w.svc.helps.size();
+            QTest::keyClick(c.control, Qt::Key_F1);
+            QVERIFY2(w.svc.helps.size() == before + 1, qPrintable(c.control->objectName()));
+            QCOMPARE(help_section(w.svc.helps.back().topic), QString(c.section));
+            QCOMPARE(w.svc.helps.back().file, file);
+        }
+        // The Diagram window answers for itself when none of its controls has the focus.
         QApplication::setActiveWindow(form6);
-        form6->ui.Edit4->setFocus();
-        QTest::keyClick(form6->ui.Edit4, Qt::Key_F1);
-        form6->ui.Edit4->clearFocus();
+        if (QWidget* f = QApplication::focusWidget()) f->clearFocus();
         QVERIFY(!QApplication::focusWidget());
         form1->help_on_focus();
-        QCOMPARE(w.svc.helps.size(), std::size_t(4));
-        const int expected[] = {4, 2, 3, 3};
-        for (std::size_t i = 0; i < 4; ++i) {
-            QCOMPARE(w.svc.helps[i].context, expected[i]);
-            QCOMPARE(w.svc.helps[i].file, file);
+        QCOMPARE(help_section(w.svc.helps.back().topic), QString("diagram-window"));
+        // Each window's Help item: the main window's the contents, the peak window's its own.
+        form1->ui.help1->trigger();
+        QCOMPARE(help_section(w.svc.helps.back().topic), QString("contents"));
+        Form7->ui.Help1->trigger();
+        QCOMPARE(help_section(w.svc.helps.back().topic), QString("peak-window"));
+        QVERIFY(w.svc.errors.isEmpty());
+    }
+
+    // Every control of every window that takes the focus: F1 opens the section of the place
+    // it sits in when it or a container has a help context, and nothing otherwise.
+    void f1_on_every_control_opens_the_section_of_its_place() {
+        World w;
+        w.start();
+        form1->show();
+        QSet<QWidget*> pressed_on;
+        QStringList wrong;
+        const auto press_all = [&](QWidget* window) {
+            QApplication::setActiveWindow(window);
+            const QList<QWidget*> controls = window->findChildren<QWidget*>();
+            // Hidden panels too; the pages of the main window stay as the page frame shows them.
+            for (QWidget* c : controls)
+                if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_") &&
+                    !qobject_cast<QStackedWidget*>(c->parentWidget()))
+                    c->show();
+            for (QWidget* c : controls) {
+                if (c->focusPolicy() == Qt::NoFocus || !c->isVisible() || !c->isEnabled()) continue;
+                if (c->isWindow()) continue;  // pop-up menus
+                c->setFocus();
+                if (QApplication::focusWidget() != c) continue;  // a focus proxy; its target is in the list
+                const std::size_t before = w.svc.helps.size();
+                QTest::keyClick(c, Qt::Key_F1);
+                const QString got = w.svc.helps.size() == before ? QString() : help_section(w.svc.helps.back().topic);
+                pressed_on << c;
+                const QString want = expected_section(window, c);
+                if (got != want)
+                    wrong << QString("%1/%2: got '%3', want '%4'").arg(window->objectName(), path_of(c), got, want);
+            }
+        };
+        for (QWidget* page : {form1->TabSheet1, form1->TabSheet2, form1->TabSheet3, form1->TabSheet4}) {
+            form1->ui.PageControl1->setCurrentWidget(page);
+            press_all(form1);
         }
+        for (QWidget* window : {static_cast<QWidget*>(form6), static_cast<QWidget*>(Form7),
+                                static_cast<QWidget*>(flilambda), static_cast<QWidget*>(fconditions),
+                                static_cast<QWidget*>(fabout)}) {
+            window->show();
+            press_all(window);
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join("\n")));
+        // Every named control that takes the focus was pressed on.
+        QStringList missed;
+        for (QWidget* window : {static_cast<QWidget*>(form1), static_cast<QWidget*>(form6),
+                                static_cast<QWidget*>(Form7), static_cast<QWidget*>(flilambda),
+                                static_cast<QWidget*>(fconditions), static_cast<QWidget*>(fabout)})
+            for (QWidget* c : window->findChildren<QWidget*>())
+                if (!c->objectName().isEmpty() && !c->objectName().startsWith("qt_") && !c->isWindow() &&
+                    c->focusPolicy() != Qt::NoFocus && !pressed_on.contains(c->focusProxy() ? c->focusProxy() : c))
+                    missed << window->objectName() + "/" + path_of(c);
+        QVERIFY2(missed.isEmpty(), qPrintable(missed.join(", ")));
+        QVERIFY(w.svc.errors.isEmpty());
     }
 };
 

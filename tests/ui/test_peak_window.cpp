@@ -791,7 +791,7 @@ private slots:
 
         Form7->ui.Help1->trigger();
         QCOMPARE(w.svc.helps.size(), std::size_t(1));
-        QCOMPARE(w.svc.helps[0].context, 4);
+        QCOMPARE(w.svc.helps[0].topic, int(kHelpPeakWindow));  // the window's own section
         QCOMPARE(w.svc.helps[0].file, QString::fromStdString(work_values.start_dir) + "/torvan2.html");
 
         // "Erase the selected reflections".

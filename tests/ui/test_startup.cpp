@@ -45,8 +45,8 @@ private slots:
             {flilambda, QRect(200, 108, 284, 345), "Lambda missing", false},
         };
         for (const Win& x : wins) {
-            // The main window and the Diagram are placed by their outer bounds, frame included.
-            const bool outer = x.w == form1 || x.w == form6;
+            // Placed by their outer bounds, frame included (the About box by its inside).
+            const bool outer = x.w != fabout;
             QCOMPARE(outer ? x.w->frameGeometry() : x.w->geometry(), x.geometry);
             QCOMPARE(x.w->windowTitle(), x.caption);
             QCOMPARE(x.w->isVisible(), x.visible);
