@@ -94,9 +94,12 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
         "Error on a",     "Error on b",      "Error on c",         "Error on alpha",    "Error on beta",
         "Error on gamma", "Error on lambda", "Error on theta_min", "Error on theta_max"};
     TCell& c = crystal.cell;
+    // The range is taken only as a pair, once both boxes are read: a reading that stops at
+    // the high box keeps the range as it was, never half of it (nor a theta value undoubled).
+    double range[2] = {0, 0};
     double* targets[9] = {&c.a,    &c.b,     &c.c,
                           &c.alpha, &c.beta, &c.gamma,
-                          &work_values.work_lambda, &work_values.angle_min, &work_values.angle_max};
+                          &work_values.work_lambda, &range[0], &range[1]};
     for (std::size_t i = 0; i < 9; ++i) {
         std::string text = page.boxes[i];
         if (text.empty()) return PageRead::stopped_at_empty;
@@ -110,10 +113,8 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
         }
         *targets[i] = v;
     }
-    if (theta) {
-        work_values.angle_min *= 2;
-        work_values.angle_max *= 2;
-    }
+    work_values.angle_min = theta ? 2 * range[0] : range[0];
+    work_values.angle_max = theta ? 2 * range[1] : range[1];
     work_values.full_angle_min = std::min(work_values.full_angle_min, work_values.angle_min);
     work_values.full_angle_max = std::max(work_values.full_angle_max, work_values.angle_max);
     return PageRead::complete;

@@ -19,6 +19,7 @@
 #include "colours.h"
 #include "conditions_window.h"
 #include "diagram_window.h"
+#include "errors.h"
 #include "label_text.h"
 #include "main_window.h"
 #include "number_text.h"
@@ -130,13 +131,22 @@ void set_cell_constraints() {
     }
 }
 
-void load_space_groups() {
+// False, with the message, when the system's data file cannot be read: the list is then
+// empty, so that no group of another system stays offered, and the caller goes on.
+bool load_space_groups() {
     QListWidget* list = page().ListBox2;
     list->setVisible(true);
     list->clear();
+    std::vector<std::string> symbols;
+    try {
+        symbols = read_space_group_symbols(work_values.start_dir, crystal.system_code);
+    } catch (const IoError& e) {
+        services().error(QString::fromUtf8(e.what()));
+        return false;
+    }
     list->addItem("No ext.");
-    for (const std::string& s : read_space_group_symbols(work_values.start_dir, crystal.system_code))
-        list->addItem(QString::fromStdString(s));
+    for (const std::string& s : symbols) list->addItem(QString::fromStdString(s));
+    return true;
 }
 
 // An ".ics" symbol that is not in the list falls back to "No ext." (no conditions), said aloud.
@@ -150,7 +160,7 @@ void select_system_and_group(bool fall_back_to_no_ext) {
     for (int i = 0; i < list->count(); ++i) items.push_back(list->item(i)->text().toStdString());
     if (const int j = find_space_group_item(items, crystal.space_group); j >= 0) {
         select_row(list, j);
-    } else if (fall_back_to_no_ext) {
+    } else if (fall_back_to_no_ext && list->count() > 0) {
         select_row(list, 0);
         services().error("The space group " + QString::fromStdString(crystal.space_group) +
                          " is not in the list of the system: \"No ext.\" (no reflection conditions) is selected.");
@@ -172,6 +182,7 @@ PageRead read_cell_params() {
 }
 
 void refresh_cell_tab(bool from_ics) {
+    show_entry_controls();
     load_space_groups();
     select_system_and_group(from_ics);
     set_cell_constraints();
@@ -254,6 +265,8 @@ void fill_calc_grid() {
         const auto row = calc_grid_row(i, theta);
         for (int c = 0; c < 3; ++c) g.set_cells(c, i, QString::fromStdString(row[static_cast<std::size_t>(c)]));
     }
+    // Reflections made by any command (an import, Exchange, a new range) are shown at once.
+    if (count > 0) show_entry_controls();
 }
 
 void show_cell_params() {
@@ -261,6 +274,7 @@ void show_cell_params() {
     const double v[6] = {c.a, c.b, c.c, c.alpha, c.beta, c.gamma};
     // 4 decimals, as the cell files hold them: the boxes are read back by "Calc." and "Save".
     for (int n = 1; n <= 6; ++n) cell_box(n)->setText(fixed(v[n - 1], 8, 4));
+    show_entry_controls();
 }
 
 void calc_reflections() {

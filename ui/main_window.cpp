@@ -151,6 +151,7 @@ void Tform1::bind_events() {
     ui.Panel1->installEventFilter(this);  // click: change_onglet
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([this] { change_onglet(); }); });
     on_user_focus_enter(ui.PageControl1->tabBar(), [this] { change_onglet(); });
+    take_focus_on_user_page_switch(ui.PageControl1);
 
     // Page 1: measured reflections.
     bind_click("Color95Button14", &Tform1::enter_refl_keyb);

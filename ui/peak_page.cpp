@@ -63,6 +63,13 @@ std::vector<KeyedRow> typed_rows() {
     return rows;
 }
 
+// The grid and its Erase and Save buttons, hidden until the page has peaks or "Keyboard".
+void show_peak_panel() {
+    page_window->page1.panel6->show();
+    page_window->page1.Color95Button3->show();
+    page_window->page1.Color95Button4->show();
+}
+
 }  // namespace
 
 void reset_peak_grid() {
@@ -102,6 +109,8 @@ void fill_peak_grid() {
         grid_state.shown.emplace_back(angle, area);
     }
     lambda_box()->setText(fixed(work_values.work_lambda, 8, 5));
+    // Peaks loaded by any command (a file, a peak search, a new range) are shown at once.
+    if (n > 0) show_peak_panel();
     fill_peak_list();
 }
 
@@ -138,11 +147,7 @@ void Tform1::bind_peak_page() {
 
 void Tform1::theta_to_dhkl(int /*col*/, int /*row*/) { read_keyed_peaks(); }
 
-void Tform1::enter_refl_keyb() {
-    page1.panel6->show();
-    page1.Color95Button3->show();
-    page1.Color95Button4->show();
-}
+void Tform1::enter_refl_keyb() { show_peak_panel(); }
 
 void Tform1::rase_dif() {
     ui.Panel20->hide();

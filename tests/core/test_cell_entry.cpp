@@ -147,11 +147,38 @@ TEST_F(CellPage, EmptyBoxStopsSilently) {
     EXPECT_EQ(crystal.cell, (TCell{1, 2, 3, 91, 92, 93}));
     EXPECT_EQ(work_values.work_lambda, 0.7);
 
-    boxes = good;
-    boxes[8] = "";
-    EXPECT_EQ(read_cell_page(page(boxes), true), PageRead::stopped_at_empty);
-    EXPECT_EQ(work_values.angle_min, 10);  // read, but neither doubled nor widened
-    EXPECT_EQ(work_values.full_angle_max, 0);
+}
+
+// Theta shown, the low box read and the high one empty or wrong: the range stays as it was,
+// neither half taken (a theta 15 stored as 2-theta 15) nor widened.
+TEST_F(CellPage, RangeStoppedAtTheHighBoxStaysWhole) {
+    for (const char* high : {"", "x"}) {
+        SCOPED_TRACE(high);
+        reset_working_data();
+        hooks.errors.clear();
+        work_values.angle_min = work_values.full_angle_min = 20;
+        work_values.angle_max = work_values.full_angle_max = 80;
+        auto boxes = good;
+        boxes[7] = "15";
+        boxes[8] = high;
+        const PageRead r = read_cell_page(page(boxes), true);
+        EXPECT_EQ(r, *high ? PageRead::bad_number : PageRead::stopped_at_empty);
+        EXPECT_EQ(hooks.errors, *high ? std::vector<std::string>{"Error on theta_max"} : std::vector<std::string>{});
+        EXPECT_EQ(work_values.work_lambda, 1.5418);  // the boxes before the range are taken
+        EXPECT_EQ(work_values.angle_min, 20);
+        EXPECT_EQ(work_values.angle_max, 80);
+        EXPECT_EQ(work_values.full_angle_min, 20);
+        EXPECT_EQ(work_values.full_angle_max, 80);
+    }
+    // Both read: each theta value stored doubled.
+    auto boxes = good;
+    boxes[7] = "15";
+    boxes[8] = "35";
+    ASSERT_EQ(read_cell_page(page(boxes), true), PageRead::complete);
+    EXPECT_EQ(work_values.angle_min, 30);
+    EXPECT_EQ(work_values.angle_max, 70);
+    EXPECT_EQ(work_values.full_angle_min, 20);
+    EXPECT_EQ(work_values.full_angle_max, 80);
 }
 
 TEST_F(CellPage, TiesOfTheLeftBox) {

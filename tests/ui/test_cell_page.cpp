@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <csignal>
 #include <fstream>
@@ -185,12 +186,12 @@ private slots:
         QCOMPARE(p.edit3->palette().color(QPalette::Base), bgr(0xFFFFFF));
         QVERIFY(items(p.ListBox2).contains("P63/MMC"));
 
-        // no data file for the system: the error box, and only "No ext." to choose
+        // no data file for the system: the error box, and no group to choose
         click_item(p.ListBox1, "Tetra.");
         QCOMPARE(crystal.system_code, std::string("QUAD"));
         QCOMPARE(w.svc.errors.size(), 1);
         QVERIFY2(w.svc.errors[0].contains("Q.pos"), qPrintable(w.svc.errors[0]));
-        QCOMPARE(items(p.ListBox2), QStringList{"No ext."});
+        QCOMPARE(items(p.ListBox2), QStringList());
     }
 
     void the_a_box_ties_b_and_c_once_through_tab() {
@@ -231,6 +232,65 @@ private slots:
         QVERIFY(p.edit1->hasFocus());
         QCOMPARE(crystal.cell.a, 4.2);
         QCOMPARE(p.edit2->text(), QString("4.2"));
+    }
+
+    // Left by a click on a page tab or by Ctrl+Tab, as by Tab: the typed a is taken and tied.
+    void the_a_box_left_by_a_page_switch_ties_b_and_c() {
+        for (const bool by_key : {false, true}) {
+            World w;
+            copy_pos(w, "C.pos");
+            w.start();
+            show_main_window();
+            auto& p = page();
+            click(p.Color95Button15);
+            click_item(p.ListBox1, "Cubic");
+            QTest::mouseClick(p.edit1, Qt::LeftButton);
+            QTest::keyClicks(p.edit1, "4.2");
+            QTabBar* tabs = form1->ui.PageControl1->tabBar();
+            if (by_key)
+                QTest::keyClick(p.edit1, Qt::Key_Tab, Qt::ControlModifier);
+            else
+                QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+            QCOMPARE(form1->ui.PageControl1->currentWidget(), by_key ? form1->TabSheet3 : form1->TabSheet1);
+            QCOMPARE(p.edit2->text(), QString("4.2"));
+            QCOMPARE(p.edit3->text(), QString("4.2"));
+            QCOMPARE(crystal.cell.a, 4.2);
+            QVERIFY(w.svc.errors.isEmpty());
+
+            // A bad number: said once, nothing stored or copied.
+            form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
+            QTest::mouseClick(p.edit1, Qt::LeftButton);
+            p.edit1->setText("4.2x");
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(3).center());
+            QCOMPARE(w.svc.errors.join(" | "), QString("Type error!"));
+            QCOMPARE(crystal.cell.a, 4.2);
+            QCOMPARE(p.edit2->text(), QString("4.2"));
+        }
+    }
+
+    // Theta shown, the low box typed and the high one empty or wrong: the range held before
+    // stays, and no theta value is stored as 2-theta.
+    void calc_with_half_a_theta_range_keeps_the_range() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        click(p.BitBtn2);
+        QCOMPARE(work_values.angle_min, 20.0);
+        radio_item(form1->page1.radiogroup1, 0)->click();
+        for (const char* high : {"", "x"}) {
+            w.svc.errors.clear();
+            form1->ui.Edit30->setText("15");
+            form1->ui.Edit31->setText(high);
+            click(p.BitBtn2);
+            QCOMPARE(w.svc.errors, *high ? QStringList{"Error on theta_max"} : QStringList{});
+            QCOMPARE(work_values.angle_min, 20.0);
+            QCOMPARE(work_values.angle_max, 50.0);
+        }
+        form1->ui.Edit31->setText("25");
+        click(p.BitBtn2);
+        QCOMPARE(work_values.angle_min, 30.0);
+        QCOMPARE(work_values.angle_max, 50.0);
+        QCOMPARE(form1->ui.Edit30->text(), QString("   15.00"));
     }
 
     void calc_lists_the_cubic_example_in_both_modes() {
@@ -427,6 +487,49 @@ private slots:
         QCOMPARE(p.Label22->text(), QString("Calc. diagram (cell.cry)"));
         const QStringList cut = cut_captions(form1->TabSheet2);
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join('\n')));
+    }
+
+    // A cell of a system whose space-group file is missing: the file's message, then the cell
+    // shown whole; the lists and the data agree, and Calc. and Save go on from the new cell.
+    void a_cell_without_its_group_file_is_shown_whole() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        click(p.BitBtn2);
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
+        const fs::path file = w.dir() / "tetra.cry";
+        write_file(file, "Tetragonal test\r\nQUAD\r\nP4/MMM\r\n4.2 4.2 6.1234 90 90 90\r\n");
+        w.svc.dialog_results.push_back(chosen(file));
+        form1->ui.TORVANFilecry1->trigger();
+        QCOMPARE(w.svc.errors.value(0), "File not found: " + QString::fromStdString((w.dir() / "Q.pos").string()));
+        QCOMPARE(w.svc.errors.value(1), QString("No space group!"));  // nothing to generate with
+        QCOMPARE(w.svc.errors.size(), 2);
+        QCOMPARE(p.edit1->text(), QString("  4.2000"));
+        QCOMPARE(p.edit3->text(), QString("  6.1234"));
+        QCOMPARE(selected(p.ListBox1), QString("Tetra."));
+        QCOMPARE(items(p.ListBox2), QStringList());
+        QCOMPARE(crystal.system_code, std::string("QUAD"));
+        QCOMPARE(crystal.space_group, std::string());
+        QCOMPARE(crystal.cell, (TCell{4.2, 4.2, 6.1234, 90, 90, 90}));
+        QCOMPARE(crystal.work_title, std::string("Tetragonal test"));
+        QCOMPARE(p.Label22->text(), QString("Calc. diagram (tetra.cry)"));
+
+        // Calc. and Save read the boxes back: the imported cell, not the old one.
+        w.svc.errors.clear();
+        click(p.BitBtn2);
+        QCOMPARE(w.svc.errors, QStringList{"No space group!"});
+        QCOMPARE(crystal.cell, (TCell{4.2, 4.2, 6.1234, 90, 90, 90}));
+        w.svc.dialog_results.push_back(chosen(w.dir() / "again"));
+        click(p.Color95Button6);
+        QCOMPARE(read_file(w.dir() / "again.cry"), std::string("Tetragonal test\r\nQUAD\r\n\r\n"
+                                                               "    4.2000    4.2000    6.1234   90.0000   90.0000   90.0000\r\n"));
+
+        // A system clicked without its file: the same message, the list empty, the ties set.
+        w.svc.errors.clear();
+        click_item(p.ListBox1, "Hexa.");
+        QCOMPARE(w.svc.errors, QStringList{"File not found: " + QString::fromStdString((w.dir() / "H.pos").string())});
+        QCOMPARE(items(p.ListBox2), QStringList());
+        QCOMPARE(p.edit6->text(), QString("120"));
     }
 
     void cancelled_or_refused_commands_change_nothing() {

@@ -5,6 +5,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <cmath>
 
@@ -505,6 +506,25 @@ private slots:
         QVERIFY(std::fabs(line_angle(1, 0, 0) - two_theta_of(4.1, 1, 0, 0, 1.2)) < 1e-3);
         QCOMPARE(calls, 1);
         QVERIFY(!grid_empty(page().StringGrid6));
+    }
+
+    // The tab bar is clicked as the user does: the box is left, and its wavelength taken.
+    void leaving_the_wavelength_box_by_a_page_tab_takes_the_wavelength() {
+        World w;
+        lab6_start(w);
+        leave_lambda_box(page().Edit34->text());
+        QTest::mouseClick(page().Edit34, Qt::LeftButton);
+        page().Edit34->selectAll();
+        QTest::keyClicks(page().Edit34, "1.2");
+        QTabBar* tabs = form1->ui.PageControl1->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet2);
+        QCOMPARE(work_values.work_lambda, 1.2);
+        QCOMPARE(form1->ui.edit7->text(), QString("1.2"));
+        QVERIFY(std::fabs(line_angle(1, 0, 0) - two_theta_of(4.1, 1, 0, 0, 1.2)) < 1e-3);
+        QCOMPARE(selection.sel_calc_2theta[1], line_angle(1, 0, 0));
+        QVERIFY(w.svc.errors.isEmpty());
+        QCOMPARE(page().Edit34->text(), QString(" 1.20000"));
     }
 
     void after_exchange_the_wavelength_box_left_as_written_changes_nothing() {
