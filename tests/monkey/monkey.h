@@ -2,15 +2,20 @@
 // and plays them, the checks after every step, and the sequences' text form.
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "working_data.h"
+
+class QTableWidget;
 
 namespace torvan::monkey {
 
@@ -70,6 +75,25 @@ PairSources pair_sources();
 // asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
+// The cells of the grids the user committed a text into (grid, row, column): they show the
+// typed text until the program takes it or refills them.
+struct TypedCells {
+    std::set<std::tuple<const QTableWidget*, int, int>> cells;
+};
+// Records every cell a grid's editor commits into `typed` (the windows must exist; `typed`
+// must outlive them).
+void watch_typed_cells(TypedCells& typed);
+// The calculated reflections and the pairs as a step found them: the lists a grid may leave
+// empty for a while (entering a cell or wavelength box empties them) must show them again
+// once a step has changed them.
+struct ListsBefore {
+    std::vector<std::array<double, 4>> reflections;  // 2-theta, h, k, l
+    std::vector<std::array<double, 5>> pairs;        // measured and calculated 2-theta, h, k, l
+};
+ListsBefore lists_now();
+// The grids that show working data against it, one failure per broken rule (the first only).
+std::vector<Failure> check_screen(TypedCells& typed, const ListsBefore& before);
+
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);
 // Draws a concrete recipe for a dialog showing `filter` (Qt form, ";;"-separated) opened on
@@ -106,9 +130,15 @@ struct PlayResult {
     // How deep the sequence went: steps after which peaks, calculated reflections, pairs
     // and a refined cell were there.
     int with_peaks = 0, with_reflections = 0, with_pairs = 0, with_refined_cell = 0;
+    // Steps that began while pairs were in memory: the steps played with pairs.
+    int on_pairs = 0;
 };
 
 using StepLog = std::function<void(const Step&)>;
+
+// Peaks and the cell they pair with (both sound, made from `crystal_seed`), the automatic
+// pairing and a refinement: the opening of half the seeds.
+std::vector<Step> sound_opening(uint64_t crystal_seed = 1);
 
 // A recorded sequence, step by step, in a fresh session.
 PlayResult replay(std::vector<Step> steps, const StepLog& before_each = {});
