@@ -39,7 +39,10 @@ struct Expected {
 
     static Expected exact(std::string t) { return {Kind::text, std::move(t), 0, 0, 0, 0}; }
     static Expected number(double v) { return {Kind::number, {}, v, 0, 0, 0}; }
-    static Expected indices(int h, int k, int l) { return {Kind::hkl, {}, 0, h, k, l}; }
+    // `core_text`: the core's text of the indices (three fields of 3), shown as it stands too.
+    static Expected indices(int h, int k, int l, std::string core_text) {
+        return {Kind::hkl, std::move(core_text), 0, h, k, l};
+    }
     static Expected none() { return {}; }
 
     std::string describe() const {
@@ -70,6 +73,8 @@ bool shows(const QString& shown, const Expected& e) {
         return trimmed(QString::fromStdString(format_fixed(e.value, 1, decimals_of(t)))) == t;
     }
     case Expected::Kind::hkl: {
+        // Two-digit negative indices fill their field: "-2-10  2" is the core's text of them.
+        if (shown.toStdString() == e.text) return true;
         if (shown.split(' ', Qt::SkipEmptyParts).size() != 3) return false;
         int32_t h = 0, k = 0, l = 0;
         read_hkl_text(shown.toStdString(), h, k, l);
@@ -194,7 +199,9 @@ std::vector<GridRule> grid_rules(const ListsBefore& before) {
     GridRule pairs{"pairs of page 3 (StringGrid3)", form1->page3.StringGrid3, {}, {}, false};
     for (int i = 1; i <= selection.sel_count; ++i) {
         const double obs = selection.sel_obs_2theta[i], c = selection.sel_calc_2theta[i];
-        pairs.rows.push_back({Expected::number(i), Expected::indices(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i]),
+        pairs.rows.push_back({Expected::number(i),
+                              Expected::indices(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i],
+                                                start_grid_row(i, sel_theta)[1]),
                               Expected::number(shown_angle(obs, sel_theta)), Expected::number(shown_angle(c, sel_theta)),
                               Expected::number(shown_angle(obs - c, sel_theta))});
     }
@@ -208,7 +215,8 @@ std::vector<GridRule> grid_rules(const ListsBefore& before) {
 
     GridRule calculated{"reflections of page 3 (StringGrid5)", form1->page3.StringGrid5, {}, {}, !new_reflections};
     for (int i = 1; i <= calc_refl.calc_count; ++i)
-        calculated.rows.push_back({Expected::indices(calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i]),
+        calculated.rows.push_back({Expected::indices(calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i],
+                                                     calc_grid_row(i, sel_theta)[0]),
                                    Expected::number(calc_refl.calc_d[i]),
                                    Expected::number(shown_angle(calc_refl.calc_2theta[i], sel_theta))});
     rules.push_back(calculated);
