@@ -307,9 +307,8 @@ void Tform1::change_angles() {
     show_peak_info();
     show_profile_info();
     fill_calc_grid();
-    fill_peak_grid();
+    fill_search_grid();  // the peak window's list, page 1's grid and the selection page's list
     fill_selection_list();
-    fill_peak_list();
     fill_calc_list();
     fill_result_grid();
     fill_start_grid();

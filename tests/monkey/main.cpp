@@ -170,7 +170,7 @@ private slots:
             {Form7->ui.StringGrid2, "peaks of the peak window", peaks.peak_count, 2},
             {form1->page2.StringGrid1, "reflections of page 2", calc_refl.calc_count, 1},
             {form1->page3.StringGrid3, "pairs of page 3", selection.sel_count, 4},
-            {form1->page3.StringGrid4, "peaks of page 3", peaks.peak_count, 1},
+            {form1->page3.StringGrid4, "peaks of page 3", peaks.peak_count, 2},
             {form1->page3.StringGrid5, "reflections of page 3", calc_refl.calc_count, 0},
             {form1->page4.StringGrid8, "pairs before refinement", selection.sel_count, 3},
             {form1->page4.StringGrid6, "pairs after refinement", static_cast<int>(refined_pairs(false).size()), 2},

@@ -36,12 +36,13 @@ struct Expected {
     std::string text;
     double value = 0;
     int h = 0, k = 0, l = 0;
+    bool last_digit_slack = false;  // a number may be off by one in its last digit shown
 
-    static Expected exact(std::string t) { return {Kind::text, std::move(t), 0, 0, 0, 0}; }
-    static Expected number(double v) { return {Kind::number, {}, v, 0, 0, 0}; }
+    static Expected exact(std::string t) { return {Kind::text, std::move(t), 0, 0, 0, 0, false}; }
+    static Expected number(double v) { return {Kind::number, {}, v, 0, 0, 0, false}; }
     // `core_text`: the core's text of the indices (three fields of 3), shown as it stands too.
     static Expected indices(int h, int k, int l, std::string core_text) {
-        return {Kind::hkl, std::move(core_text), 0, h, k, l};
+        return {Kind::hkl, std::move(core_text), 0, h, k, l, false};
     }
     static Expected none() { return {}; }
 
@@ -70,7 +71,9 @@ bool shows(const QString& shown, const Expected& e) {
     case Expected::Kind::number: {
         const std::string t = trimmed(shown);
         if (t.empty() || !std::isfinite(e.value)) return false;
-        return trimmed(QString::fromStdString(format_fixed(e.value, 1, decimals_of(t)))) == t;
+        if (trimmed(QString::fromStdString(format_fixed(e.value, 1, decimals_of(t)))) == t) return true;
+        double v = 0;
+        return e.last_digit_slack && convert_real(t, v) == 0 && std::fabs(v - e.value) < 1.5 * std::pow(10.0, -decimals_of(t));
     }
     case Expected::Kind::hkl: {
         // Two-digit negative indices fill their field: "-2-10  2" is the core's text of them.
@@ -84,9 +87,16 @@ bool shows(const QString& shown, const Expected& e) {
     return false;
 }
 
+// The d-spacing of a peak in the working wavelength. One unit in its last digit is allowed:
+// "Calc." and a cell import read the wavelength back from its 5-decimal box, which moves it by
+// up to 3 ppm without a refill of the peak lists (the d-spacings of the old wavelength are
+// shown then); a real change of the wavelength moves them by far more.
 Expected d_of(double two_theta) {
     double d = 0;
-    return d_spacing(two_theta, work_values.work_lambda, d) ? Expected::number(d) : Expected::none();
+    if (!d_spacing(two_theta, work_values.work_lambda, d)) return Expected::none();
+    Expected e = Expected::number(d);
+    e.last_digit_slack = true;
+    return e;
 }
 
 using Row = std::vector<Expected>;

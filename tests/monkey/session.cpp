@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <map>
 
@@ -771,7 +772,7 @@ bool Session::play(Step& step) {
         std::cerr << (applied ? "" : "(skipped) ") << format_step(step).substr(0, 120) << "\n    peaks "
                   << peaks.peak_count << ", reflections " << calc_refl.calc_count << ", pairs " << selection.sel_count
                   << ", range " << work_values.angle_min << ".." << work_values.angle_max << ", lambda "
-                  << work_values.work_lambda << "\n";
+                  << std::setprecision(9) << work_values.work_lambda << std::setprecision(6) << "\n";
         for (const QString& e : d_->svc.errors) std::cerr << "    message: " << e.toStdString() << "\n";
     }
     return applied;
