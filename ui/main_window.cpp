@@ -361,7 +361,7 @@ void Tform1::Impression_resultats() {
 
 void Tform1::erase_peak() {
     erase_peak_data();
-    reset_peak_grid();
+    clear_search_grid();  // the peak window's list and page 1's grid
     clear_peak_list();
     clear_selection_list();
     clear_result_grid();
@@ -391,7 +391,7 @@ void Tform1::erase_profil() {
 void Tform1::raze_tout() {
     erase_all_data();
     clear_calc_grid();
-    reset_peak_grid();
+    clear_search_grid();  // the peak window's list and page 1's grid
     clear_selection_list();
     clear_peak_list();
     clear_calc_list();
