@@ -119,11 +119,12 @@ struct GridRule {
     bool may_be_blank = false;  // emptied for a while on purpose (a search about to replace the peaks)
 };
 
-// Rows as the program addresses them: 0 the header, 1.. the body.
-bool blank_body(const VclGrid& g) {
+// Rows as the program addresses them: 0 the header, 1.. the body. Blank but for what the
+// user typed into it.
+bool blank_body(const VclGrid& g, const TypedCells& typed) {
     for (int r = 1; r < g.row_count(); ++r)
         for (int c = 0; c < g.col_count(); ++c)
-            if (!g.cells(c, r).trimmed().isEmpty()) return false;
+            if (!g.cells(c, r).trimmed().isEmpty() && !typed.cells.count({g.table(), r, c})) return false;
     return true;
 }
 
@@ -131,7 +132,7 @@ void check_grid(const GridRule& g, TypedCells& typed, std::vector<Failure>& foun
     if (!g.table) return;
     const QTableWidget* t = g.table;
     const VclGrid grid(g.table);
-    if (g.may_be_blank && blank_body(grid)) return;
+    if (g.may_be_blank && blank_body(grid, typed)) return;
     const int n = static_cast<int>(g.rows.size());
     auto text_at = [&](int r, int c) { return grid.cells(c, r); };
     auto typed_at = [&](int r, int c) { return typed.cells.count({t, r, c}) > 0; };
