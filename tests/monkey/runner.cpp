@@ -142,6 +142,12 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
     long actions = 0;
     int seeds = 0;
     std::array<long, 5> depth{};
+    auto print_depth = [&] {
+        std::cout << "actions after which there were peaks " << depth[0] << ", calculated reflections " << depth[1]
+                  << ", pairs " << depth[2] << ", a refined cell " << depth[3]
+                  << "\nactions played with pairs (begun with pairs in memory) " << depth[4] << " of " << actions << " ("
+                  << (actions ? 100 * depth[4] / actions : 0) << " %)" << std::endl;
+    };
     std::cout << "monkey: seeds from " << first_seed << " for " << seconds << " s" << std::endl;
     for (uint64_t seed = first_seed; clock.elapsed() < seconds * 1000; ++seed) {
         const ChildOutcome o = run_child({"--play", QString::number(seed), "--journal", journal}, 600000);
@@ -182,12 +188,11 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
                   << " steps, kept as " << case_file.string() << ":\n";
         for (const Step& s : kept) std::cout << "  " << format_step(s) << "\n";
         std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played" << std::endl;
+        print_depth();
         return 1;
     }
-    std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played, no new failure";
-    std::cout << "\nactions after which there were peaks " << depth[0] << ", calculated reflections " << depth[1]
-              << ", pairs " << depth[2] << ", a refined cell " << depth[3] << "\nactions played with pairs (begun with pairs in memory) "
-              << depth[4] << " of " << actions << " (" << (actions ? 100 * depth[4] / actions : 0) << " %)" << std::endl;
+    std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played, no new failure" << std::endl;
+    print_depth();
     return 0;
 }
 
