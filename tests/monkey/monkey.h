@@ -75,24 +75,29 @@ PairSources pair_sources();
 // asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
-// The cells of the grids the user committed a text into (grid, row, column): they show the
-// typed text until the program takes it or refills them.
-struct TypedCells {
+// What the grids may show besides the working data, as the steps leave it: the cells the
+// user committed a text into (grid, row, column), which show the typed text until the
+// program takes it or refills them; and whether the a box or the wavelength box got the
+// focus during the step (entering one empties the lists of reflections and the "Before"
+// list while the data stays).
+struct ScreenWatch {
     std::set<std::tuple<const QTableWidget*, int, int>> cells;
+    bool box_entered = false;
 };
-// Records every cell a grid's editor commits into `typed` (the windows must exist; `typed`
-// must outlive them).
-void watch_typed_cells(TypedCells& typed);
-// The calculated reflections and the pairs as a step found them: the lists a grid may leave
-// empty for a while (entering a cell or wavelength box empties them) must show them again
-// once a step has changed them.
+// Follows the grids' editors and the focus into `watch` (the windows must exist; `watch` must
+// outlive them).
+void watch_screen(ScreenWatch& watch);
+// The calculated reflections and the pairs as a step found them: a grid may stand empty
+// while the step that emptied it on purpose has changed neither, and must show them again
+// once a step has changed them (unless it then entered a box that empties them).
 struct ListsBefore {
     std::vector<std::array<double, 4>> reflections;  // 2-theta, h, k, l
     std::vector<std::array<double, 5>> pairs;        // measured and calculated 2-theta, h, k, l
 };
 ListsBefore lists_now();
 // The grids that show working data against it, one failure per broken rule (the first only).
-std::vector<Failure> check_screen(TypedCells& typed, const ListsBefore& before);
+// Ends the step for `watch`: box_entered is cleared.
+std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);
 
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);

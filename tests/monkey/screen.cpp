@@ -7,6 +7,7 @@
 // the others must show the entry's values, each number as the core's formatter writes it
 // at the decimals the cell shows, indices as three integers. A cell the user typed into
 // shows the typed text until the program takes or refills it.
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -121,14 +122,14 @@ struct GridRule {
 
 // Rows as the program addresses them: 0 the header, 1.. the body. Blank but for what the
 // user typed into it.
-bool blank_body(const VclGrid& g, const TypedCells& typed) {
+bool blank_body(const VclGrid& g, const ScreenWatch& typed) {
     for (int r = 1; r < g.row_count(); ++r)
         for (int c = 0; c < g.col_count(); ++c)
             if (!g.cells(c, r).trimmed().isEmpty() && !typed.cells.count({g.table(), r, c})) return false;
     return true;
 }
 
-void check_grid(const GridRule& g, TypedCells& typed, std::vector<Failure>& found) {
+void check_grid(const GridRule& g, ScreenWatch& typed, std::vector<Failure>& found) {
     if (!g.table) return;
     const QTableWidget* t = g.table;
     const VclGrid grid(g.table);
@@ -177,10 +178,11 @@ void check_grid(const GridRule& g, TypedCells& typed, std::vector<Failure>& foun
         }
 }
 
-std::vector<GridRule> grid_rules(const ListsBefore& before) {
+std::vector<GridRule> grid_rules(const ListsBefore& before, bool box_entered) {
     std::vector<GridRule> rules;
     const ListsBefore now = lists_now();
-    const bool new_reflections = now.reflections != before.reflections, new_pairs = now.pairs != before.pairs;
+    const bool new_reflections = now.reflections != before.reflections && !box_entered;
+    const bool new_pairs = now.pairs != before.pairs && !box_entered;
     const bool theta = display_theta();
     const bool searching = peak_search_state.search_mode;
 
@@ -262,8 +264,12 @@ bool editing(const QTableWidget* t) {
 
 }  // namespace
 
-void watch_typed_cells(TypedCells& cells) {
-    TypedCells* typed = &cells;
+void watch_screen(ScreenWatch& watch) {
+    ScreenWatch* typed = &watch;
+    QObject::connect(qApp, &QApplication::focusChanged, form1, [typed](QWidget*, QWidget* now) {
+        if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
+            typed->box_entered = true;
+    });
     const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
                                               form1->page3.StringGrid3, form1->page3.StringGrid4, form1->page3.StringGrid5,
                                               form1->page4.StringGrid8, form1->page4.StringGrid6};
@@ -292,10 +298,12 @@ ListsBefore lists_now() {
     return l;
 }
 
-std::vector<Failure> check_screen(TypedCells& typed, const ListsBefore& before) {
+std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before) {
     std::vector<Failure> found;
     if (!form1 || !Form7) return found;
-    for (const GridRule& g : grid_rules(before)) {
+    const bool box_entered = typed.box_entered;
+    typed.box_entered = false;
+    for (const GridRule& g : grid_rules(before, box_entered)) {
         check_grid(g, typed, found);
         if (!found.empty()) return found;
     }

@@ -673,7 +673,7 @@ private:
 };
 
 struct Session::Impl {
-    TypedCells typed;  // before the world: an editor committed while the windows go still finds it
+    ScreenWatch screen;  // before the world: an editor committed while the windows go still finds it
     uitest::World world;
     MonkeyServices svc{world.dir()};
     std::vector<Row> rows;
@@ -690,7 +690,7 @@ Session::Session() : d_(new Impl) {
     d_->world.start();
     form1->show();
     touch(form1);
-    watch_typed_cells(d_->typed);
+    watch_screen(d_->screen);
     d_->rows = make_rows();
     // A step that never returns sits in a modal loop: say so, and end that loop.
     d_->watchdog.setSingleShot(true);
@@ -792,7 +792,7 @@ std::optional<Failure> Session::check() {
     auto broken = check_working_data();
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
     d_->pairs_before = pair_sources();
-    if (broken.empty()) broken = check_screen(d_->typed, d_->lists_before);
+    if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
     d_->lists_before = lists_now();
     if (!broken.empty()) return broken.front();
     return std::nullopt;
