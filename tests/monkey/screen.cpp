@@ -161,7 +161,9 @@ void check_grid(const GridRule& g, ScreenWatch& typed, std::vector<Failure>& fou
             if (shows(shown, row[static_cast<std::size_t>(c)])) {
                 typed.cells.erase({t, r, c});  // taken or refilled
             } else if (!typed_at(r, c)) {
-                fail(shown.trimmed().isEmpty() ? "entry not shown" : "value", r, c, shown, row[static_cast<std::size_t>(c)]);
+                const Expected& e = row[static_cast<std::size_t>(c)];
+                // A d-spacing of another wavelength: a change of the wavelength that refilled no peak list.
+                fail(shown.trimmed().isEmpty() ? "entry not shown" : e.last_digit_slack ? "d-spacing" : "value", r, c, shown, e);
                 return;
             }
         }
