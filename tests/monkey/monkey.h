@@ -119,7 +119,8 @@ public:
     // Plays `step`, filling in the answers it used. False when it no longer applies (its
     // control is gone, hidden or disabled): nothing was done.
     bool play(Step& step);
-    // The checks after a step: working data, no modal loop, no unexpected error box.
+    // The checks after a step: working data, what the grids show of it, no modal loop, no
+    // unexpected error box.
     std::optional<Failure> check();
 
     struct Impl;
