@@ -247,12 +247,14 @@ std::vector<QAction*> menu_commands() {
 
 // How often a command or button comes up against the others (1 when not named): the ones
 // that lead deeper into the work (a cell, the reflections, the pairs, a refinement) more
-// often, those that end the program seldom, so that sequences go deep and run long.
+// often, those that end the program seldom, so that sequences go deep and run long. A cell
+// import drops every pair, so it comes up less often than the pairing and "Compute": the
+// seeds that open with pairs keep them for a while.
 const std::map<std::string, int, std::less<>> kFavoured = {
-    {"TORVANFilecry1", 8},        {"CSIformt1", 3},           {"XFITFormat1", 4},
+    {"TORVANFilecry1", 2},        {"CSIformt1", 3},           {"XFITFormat1", 4},
     {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 2},
-    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 6},
-    {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
+    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 10},
+    {"Tform1:Color95Button10", 8}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
     {"Tform1:Color95Button2", 3},
     {"Exit1", 0},                 {"Quitter1", 0}};
 
