@@ -309,9 +309,8 @@ void Tform1::change_angles() {
     show_peak_info();
     show_profile_info();
     fill_calc_grid();
-    fill_peak_grid();
+    fill_search_grid();  // the peak window's list, page 1's grid and the selection page's list
     fill_selection_list();
-    fill_peak_list();
     fill_calc_list();
     fill_result_grid();
     fill_start_grid();
@@ -364,7 +363,7 @@ void Tform1::Impression_resultats() {
 
 void Tform1::erase_peak() {
     erase_peak_data();
-    reset_peak_grid();
+    clear_search_grid();  // the peak window's list and page 1's grid
     clear_peak_list();
     clear_selection_list();
     clear_result_grid();
@@ -394,7 +393,7 @@ void Tform1::erase_profil() {
 void Tform1::raze_tout() {
     erase_all_data();
     clear_calc_grid();
-    reset_peak_grid();
+    clear_search_grid();  // the peak window's list and page 1's grid
     clear_selection_list();
     clear_peak_list();
     clear_calc_list();

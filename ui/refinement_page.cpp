@@ -74,6 +74,7 @@ void show_renewed_pairs() {
 // (the "Current values" wavelength too, which the next "Calc." reads back), the lines are
 // generated again and each pair takes its nearest line.
 void start_again() {
+    fill_search_grid();  // every list of the peaks: their d-spacings follow the wavelength
     clear_result_grid();
     show_cell_params();
     show_start_values();
@@ -250,12 +251,13 @@ void Tform1::change_lambda_affi() {
     if (read_lambda_entry(text.toStdString(), lambda) != LambdaEntry::changed) return;
     BusyCursor busy;
     work_values.work_lambda = lambda;
-    ui.edit7->setText(text);
+    fill_search_grid();  // every list of the peaks, whatever the generation then says
     regenerate();
     pair_by_indices();
     clear_result_grid();
     show_start_values();
     show_renewed_pairs();
+    ui.edit7->setText(text);  // as typed: the refill of the peak lists wrote the wavelength too
 }
 
 void Tform1::select_peak(int row) {

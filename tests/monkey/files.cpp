@@ -5,6 +5,8 @@
 //   cry:SEED ics:SEED       a cell file made from SEED (.cry, ICSD .ics)
 //   xfit:SEED winfit:SEED   a peak file (XFIT .txt, WINFIT .dat)
 //   riet:SEED cpi:SEED      a profile (Rietveld .dat, CPI .cpi)
+//   pair-peaks:SEED pair-cell:SEED   sound XFIT peaks and the .cry cell they pair with (the
+//                           same SEED gives the same crystal): the opening of a seed
 //   bytes:SEED.EXT          random bytes
 //   cut:SEED:DIR/NAME       a real file cut short;  flip:SEED:DIR/NAME  with bytes changed
 //   empty.EXT  missing.EXT  an empty file, a name that does not exist
@@ -19,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "monkey.h"
@@ -119,6 +122,44 @@ std::string xfit_text(Rng& r) {
         lines.push_back("  1  K1   12.345  0.0123   3.5512   0.2211" + text + "   0.05  77");
     }
     return crlf(lines);
+}
+
+// The crystal of the sound pairs: a primitive cubic cell, and the cell file's a a little off
+// (within the default tolerance of 0.1 degree up to 150 degrees 2-theta), so that a
+// refinement has something to do.
+struct PairCrystal {
+    double a, file_a;
+};
+
+PairCrystal pair_crystal(uint64_t seed) {
+    Rng r(seed);
+    const double a = r.pick(std::array<double, 5>{4.1569, 3.7490, 4.0, 5.4309, 3.6149});
+    return {a, a * (1 + r.between(-10, 10) * 1e-5)};
+}
+
+// One peak per line of the cubic cell (h^2 + k^2 + l^2 told apart), in the wavelength the
+// opening chooses in the "Lambda missing" dialog (Cu, 1.5418), each within 0.005 degree.
+std::string pair_peaks_text(uint64_t seed) {
+    const PairCrystal c = pair_crystal(seed);
+    Rng r(seed + 1);
+    std::vector<std::string> lines = {"  Peak  Code    d-spacing   Th2      FWHM   "};
+    std::set<int> sums;
+    for (int h = 1; h <= 6; ++h)
+        for (int k = 0; k <= h; ++k)
+            for (int l = 0; l <= k; ++l) sums.insert(h * h + k * k + l * l);
+    for (int n : sums) {
+        const double s = 1.5418 * std::sqrt(double(n)) / (2 * c.a);
+        if (s < 0.96)
+            lines.push_back("  1  K1   12.345  0.0123   3.5512   0.2211" +
+                            fixed(2 * std::asin(s) * 57.2957795 + r.between(-5, 5) * 0.001, 3) + "   0.05  77");
+    }
+    return crlf(lines);
+}
+
+std::string pair_cell_text(uint64_t seed) {
+    const PairCrystal c = pair_crystal(seed);
+    const std::string a = fixed(c.file_a, 4);
+    return crlf({"monkey pairs", "CUBI", "P m -3 m", a + " " + a + " " + a + " 90 90 90"});
 }
 
 // The 2-theta angles of a cubic cell's reflections in Cu K-alpha, below 150 degrees.
@@ -282,6 +323,12 @@ fs::path materialise(const std::string& recipe, const fs::path& dir) {
         Rng r(seed_of(after("xfit:")));
         write_all(target.string() + ".txt", xfit_text(r));
         return target.string() + ".txt";
+    } else if (recipe.starts_with("pair-peaks:")) {
+        write_all(target.string() + ".txt", pair_peaks_text(seed_of(after("pair-peaks:"))));
+        return target.string() + ".txt";
+    } else if (recipe.starts_with("pair-cell:")) {
+        write_all(target.string() + ".cry", pair_cell_text(seed_of(after("pair-cell:"))));
+        return target.string() + ".cry";
     } else if (recipe.starts_with("winfit:") || recipe.starts_with("riet:") || recipe.starts_with("cpi:")) {
         const std::size_t colon = recipe.find(':');
         Rng r(seed_of(recipe.substr(colon + 1)));

@@ -7,11 +7,20 @@
 //   torvan_monkey --replay FILE [--out FILE]       one sequence, in this program
 #include <QApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QLabel>
 #include <QTest>
 #include <chrono>
 #include <iostream>
 
+#include "main_window.h"
 #include "monkey.h"
+#include "peak_window.h"
+#include "refinement_driver.h"
+#include "vcl_grid.h"
+#include "windows.h"
 #include "services.h"
 #include "window_font.h"
 #include "working_data.h"
@@ -126,6 +135,128 @@ private slots:
         QVERIFY(!found.empty());
         QCOMPARE(QString::fromStdString(found.front().signature), signature);
         reset_working_data();
+    }
+
+    // Each rule of what the grids show catches its fault when one is planted in windows that
+    // show sound data: a value not the entry's, an entry not shown, a row below the entries,
+    // too few rows, a header of the other display mode, a count that is not the list's.
+    void the_screen_checks_catch_planted_faults() {
+        Session s;
+        // A step that applies and leaves everything sound, or the reason.
+        auto play = [&](Step step) -> std::string {
+            if (!s.play(step)) return format_step(step) + ": does not apply";
+            const auto f = s.check();
+            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
+        };
+#define PLAY(...)                                            \
+    do {                                                     \
+        const std::string why = play(__VA_ARGS__);           \
+        QVERIFY2(why.empty(), why.c_str());                  \
+    } while (false)
+        for (const Step& step : sound_opening()) PLAY(step);
+        PLAY({"tab", {"Tform1:PageControl1", "0"}, {}, {}});
+        PLAY({"click", {"Tform1:Color95Button2"}, {}, {}});  // the peak window, with its grid
+        QVERIFY(peaks.peak_count >= 3 && calc_refl.calc_count >= 3 && selection.sel_count >= 3);
+        QVERIFY(refine_state.result_valid);
+
+        struct Grid {
+            QTableWidget* table;
+            const char* name;  // as the failures name it
+            int entries;
+            int column;        // a column that holds data of every entry
+        };
+        const Grid grids[] = {
+            {form1->page1.StringGrid2, "peaks of page 1", peaks.peak_count, 0},
+            {Form7->ui.StringGrid2, "peaks of the peak window", peaks.peak_count, 2},
+            {form1->page2.StringGrid1, "reflections of page 2", calc_refl.calc_count, 1},
+            {form1->page3.StringGrid3, "pairs of page 3", selection.sel_count, 4},
+            {form1->page3.StringGrid4, "peaks of page 3", peaks.peak_count, 2},
+            {form1->page3.StringGrid5, "reflections of page 3", calc_refl.calc_count, 0},
+            {form1->page4.StringGrid8, "pairs before refinement", selection.sel_count, 3},
+            {form1->page4.StringGrid6, "pairs after refinement", static_cast<int>(refined_pairs(false).size()), 2},
+        };
+        for (const Grid& g : grids) {
+            QTableWidget* t = g.table;
+            auto found = [&]() -> std::string {
+                const auto f = s.check();
+                return f ? f->signature : std::string("nothing");
+            };
+            auto expect = [&](const char* what, const std::string& got) {
+                const std::string want = std::string("shown ") + g.name;
+                QVERIFY2(got.starts_with(want) && got.ends_with(what), (want + "...: " + what + " expected, got " + got).c_str());
+            };
+            VclGrid grid(t);
+            auto set = [&](int r, int c, const QString& text) {
+                const QSignalBlocker quiet(t);
+                grid.set_cells(c, r, text);
+            };
+            const int last = g.entries;
+            const QString kept = grid.cells(g.column, 2), kept_last = grid.cells(g.column, last);
+            const int rows = grid.row_count();
+
+            // A value off by one in its last digit, or indices of another reflection.
+            QString other = kept;
+            const int digit = static_cast<int>(other.lastIndexOf(QRegularExpression("[0-9]")));
+            QVERIFY(digit >= 0);
+            other[digit] = other[digit] == QChar('9') ? QChar('8') : QChar(other[digit].unicode() + 1);
+            set(2, g.column, other);
+            expect(": value", found());
+            set(2, g.column, kept);
+            QCOMPARE(found(), std::string("nothing"));
+
+            set(last, g.column, "");  // the last entry not shown
+            expect(": entry not shown", found());
+            set(last, g.column, kept_last);
+
+            if (rows > last + 1) {  // a stale row below the entries
+                set(last + 1, g.column, kept_last);
+                expect(": row below the entries", found());
+                set(last + 1, g.column, "");
+            }
+            QStringList last_row;
+            for (int c = 0; c < grid.col_count(); ++c) last_row << grid.cells(c, last);
+            {
+                const QSignalBlocker quiet(t);
+                grid.set_row_count(last);  // the last entry's row gone
+            }
+            expect(": count", found());
+            {
+                const QSignalBlocker quiet(t);
+                grid.set_row_count(rows);
+            }
+            for (int c = 0; c < grid.col_count(); ++c) set(last, c, last_row[c]);
+            QCOMPARE(found(), std::string("nothing"));
+        }
+
+        // A header of the other display mode, where the core writes the headers.
+        VclGrid calc(form1->page2.StringGrid1);
+        const QString header = calc.cells(2, 0);
+        calc.set_cells(2, 0, header.startsWith("2") ? "Theta" : "2Theta");
+        const auto wrong_header = s.check();
+        QVERIFY(wrong_header && wrong_header->signature == "shown reflections of page 2 (StringGrid1): header");
+        calc.set_cells(2, 0, header);
+        QVERIFY(!s.check());
+
+        // A text the user committed into a grid is not stale until the program takes it.
+        PLAY({"click", {"Tform1:Color95Button14"}, {}, {}});  // "Keyboard" shows the grid
+        PLAY({"cell", {"Tform1:StringGrid2", std::to_string(peaks.peak_count), "0", "77.7", "enter"}, {}, {}});
+        const long before = peaks.peak_count;
+        PLAY({"grid", {"Tform1:StringGrid2", "1", "1"}, {}, {}});  // moving on takes the typed peak
+        QCOMPARE(peaks.peak_count, before + 1);
+
+        // While the search panel is open the peak grids may stand empty; its count is the list's.
+        PLAY({"menu", {"SiemensFormatraw1"}, "data:bruker_raw/gsas2tut__LaB6_Jan2018.raw", {}});
+        PLAY({"click", {"TForm7:BitBtn10"}, {}, {}});
+        QVERIFY(peak_search_state.search_mode && peaks.peak_count > 0);
+        PLAY({"click", {"TForm7:BitBtn1"}, {}, {}});
+        QVERIFY(Form7->ui.Panel4->isVisible());
+        const QString count = Form7->ui.Panel4->text();
+        Form7->ui.Panel4->setText("Nb of selected peaks: " + QString::number(peaks.peak_count + 1));
+        const auto f = s.check();
+        QVERIFY(f && f->signature == "shown peak count of the search panel (Panel4)");
+        Form7->ui.Panel4->setText(count);
+        QVERIFY(!s.check());
+#undef PLAY
     }
 
     // The program keeps pairs when their peaks or reflections go (page 1's Erase, the cell

@@ -2,15 +2,20 @@
 // and plays them, the checks after every step, and the sequences' text form.
 #pragma once
 #include <QString>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "working_data.h"
+
+class QTableWidget;
 
 namespace torvan::monkey {
 
@@ -70,6 +75,30 @@ PairSources pair_sources();
 // asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
+// What the grids may show besides the working data, as the steps leave it: the cells the
+// user committed a text into (grid, row, column), which show the typed text until the
+// program takes it or refills them; and whether the a box or the wavelength box got the
+// focus during the step (entering one empties the lists of reflections and the "Before"
+// list while the data stays).
+struct ScreenWatch {
+    std::set<std::tuple<const QTableWidget*, int, int>> cells;
+    bool box_entered = false;
+};
+// Follows the grids' editors and the focus into `watch` (the windows must exist; `watch` must
+// outlive them).
+void watch_screen(ScreenWatch& watch);
+// The calculated reflections and the pairs as a step found them: a grid may stand empty
+// while the step that emptied it on purpose has changed neither, and must show them again
+// once a step has changed them (unless it then entered a box that empties them).
+struct ListsBefore {
+    std::vector<std::array<double, 4>> reflections;  // 2-theta, h, k, l
+    std::vector<std::array<double, 5>> pairs;        // measured and calculated 2-theta, h, k, l
+};
+ListsBefore lists_now();
+// The grids that show working data against it, one failure per broken rule (the first only).
+// Ends the step for `watch`: box_entered is cleared.
+std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);
+
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);
 // Draws a concrete recipe for a dialog showing `filter` (Qt form, ";;"-separated) opened on
@@ -90,7 +119,8 @@ public:
     // Plays `step`, filling in the answers it used. False when it no longer applies (its
     // control is gone, hidden or disabled): nothing was done.
     bool play(Step& step);
-    // The checks after a step: working data, no modal loop, no unexpected error box.
+    // The checks after a step: working data, what the grids show of it, no modal loop, no
+    // unexpected error box.
     std::optional<Failure> check();
 
     struct Impl;
@@ -106,9 +136,15 @@ struct PlayResult {
     // How deep the sequence went: steps after which peaks, calculated reflections, pairs
     // and a refined cell were there.
     int with_peaks = 0, with_reflections = 0, with_pairs = 0, with_refined_cell = 0;
+    // Steps that began while pairs were in memory: the steps played with pairs.
+    int on_pairs = 0;
 };
 
 using StepLog = std::function<void(const Step&)>;
+
+// Peaks and the cell they pair with (both sound, made from `crystal_seed`), the automatic
+// pairing and a refinement: the opening of half the seeds.
+std::vector<Step> sound_opening(uint64_t crystal_seed = 1);
 
 // A recorded sequence, step by step, in a fresh session.
 PlayResult replay(std::vector<Step> steps, const StepLog& before_each = {});

@@ -21,7 +21,7 @@ constexpr int kFailureExit = 3;
 
 void print_result(const PlayResult& r) {
     std::cout << "played " << r.played << "\ndepth " << r.with_peaks << " " << r.with_reflections << " "
-              << r.with_pairs << " " << r.with_refined_cell << std::endl;
+              << r.with_pairs << " " << r.with_refined_cell << " " << r.on_pairs << std::endl;
     if (r.failure) std::cout << "FAIL " << r.failure->signature << "\n" << r.failure->detail << std::endl;
 }
 
@@ -30,7 +30,7 @@ struct ChildOutcome {
     std::string signature;
     std::string output;  // what the child printed, for the report
     int played = 0;
-    std::array<long, 4> depth{};
+    std::array<long, 5> depth{};
 };
 
 // Runs this program with `args` in a process of its own.
@@ -141,7 +141,13 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
     clock.start();
     long actions = 0;
     int seeds = 0;
-    std::array<long, 4> depth{};
+    std::array<long, 5> depth{};
+    auto print_depth = [&] {
+        std::cout << "actions after which there were peaks " << depth[0] << ", calculated reflections " << depth[1]
+                  << ", pairs " << depth[2] << ", a refined cell " << depth[3]
+                  << "\nactions played with pairs (begun with pairs in memory) " << depth[4] << " of " << actions << " ("
+                  << (actions ? 100 * depth[4] / actions : 0) << " %)" << std::endl;
+    };
     std::cout << "monkey: seeds from " << first_seed << " for " << seconds << " s" << std::endl;
     for (uint64_t seed = first_seed; clock.elapsed() < seconds * 1000; ++seed) {
         const ChildOutcome o = run_child({"--play", QString::number(seed), "--journal", journal}, 600000);
@@ -182,11 +188,11 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
                   << " steps, kept as " << case_file.string() << ":\n";
         for (const Step& s : kept) std::cout << "  " << format_step(s) << "\n";
         std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played" << std::endl;
+        print_depth();
         return 1;
     }
-    std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played, no new failure";
-    std::cout << "\nactions played with peaks loaded " << depth[0] << ", with calculated reflections " << depth[1]
-              << ", with pairs " << depth[2] << ", with a refined cell " << depth[3] << std::endl;
+    std::cout << "monkey: " << seeds << " seeds, " << actions << " actions played, no new failure" << std::endl;
+    print_depth();
     return 0;
 }
 

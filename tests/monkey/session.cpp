@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <cmath>
+#include <iomanip>
 #include <iostream>
 #include <map>
 
@@ -246,12 +247,14 @@ std::vector<QAction*> menu_commands() {
 
 // How often a command or button comes up against the others (1 when not named): the ones
 // that lead deeper into the work (a cell, the reflections, the pairs, a refinement) more
-// often, those that end the program seldom, so that sequences go deep and run long.
+// often, those that end the program seldom, so that sequences go deep and run long. A cell
+// import drops every pair, so it comes up less often than the pairing and "Compute": the
+// seeds that open with pairs keep them for a while.
 const std::map<std::string, int, std::less<>> kFavoured = {
-    {"TORVANFilecry1", 8},        {"CSIformt1", 3},           {"XFITFormat1", 4},
+    {"TORVANFilecry1", 2},        {"CSIformt1", 3},           {"XFITFormat1", 4},
     {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 2},
-    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 6},
-    {"Tform1:Color95Button10", 6}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
+    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 10},
+    {"Tform1:Color95Button10", 8}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
     {"Tform1:Color95Button2", 3},
     {"Exit1", 0},                 {"Quitter1", 0}};
 
@@ -372,37 +375,41 @@ std::vector<Row> make_rows() {
                         return true;
                     }});
 
-    auto editable_cells = [] {
-        std::vector<std::pair<QTableWidget*, QTableWidgetItem*>> out;
+    // Every cell the user can edit, a blank one without an item too (a new row typed in).
+    auto editable = [](QTableWidget* t, const QModelIndex& i) {
+        return i.isValid() && (t->model()->flags(i) & Qt::ItemIsEditable);
+    };
+    auto editable_cells = [=] {
+        std::vector<std::pair<QTableWidget*, QModelIndex>> out;
         for (QTableWidget* t : reachable_controls<QTableWidget>()) {
             if (!(t->editTriggers() & (QAbstractItemView::EditKeyPressed | QAbstractItemView::DoubleClicked))) continue;
             for (int r = 0; r < t->rowCount(); ++r)
                 for (int c = 0; c < t->columnCount(); ++c)
-                    if (QTableWidgetItem* it = t->item(r, c); it && (it->flags() & Qt::ItemIsEditable)) out.emplace_back(t, it);
+                    if (const QModelIndex i = t->model()->index(r, c); editable(t, i)) out.emplace_back(t, i);
         }
         return out;
     };
     rows.push_back({"cell", 10, [=] { return no_popup() && !editable_cells().empty(); },
                     [=](Rng& r) {
-                        const auto [t, it] = r.pick(editable_cells());
+                        const auto [t, i] = r.pick(editable_cells());
                         return Step{"cell",
-                                    {path_of(t), std::to_string(it->row()), std::to_string(it->column()),
+                                    {path_of(t), std::to_string(i.row()), std::to_string(i.column()),
                                      draw_text(r, t->objectName().toStdString()), r.chance(80) ? "enter" : "escape"},
                                     {},
                                     {}};
                     },
-                    [](Step& s) {
+                    [=](Step& s) {
                         auto* t = reachable_at<QTableWidget>(arg(s, 0));
                         if (!t || !no_popup()) return false;
                         touch(t);  // first: the window's activation may refill the grid
-                        QTableWidgetItem* it = t->item(arg_int(s, 1), arg_int(s, 2));
-                        if (!reachable(t) || !it || !(it->flags() & Qt::ItemIsEditable)) return true;
-                        t->scrollToItem(it);
-                        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(it).center());
+                        const QModelIndex i = t->model()->index(arg_int(s, 1), arg_int(s, 2));
+                        if (!reachable(t) || !editable(t, i)) return true;
+                        t->scrollTo(i);
+                        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
                         if (t->editTriggers() & QAbstractItemView::EditKeyPressed)
                             QTest::keyClick(t, Qt::Key_F2);
                         else
-                            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualItemRect(it).center());
+                            QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, t->visualRect(i).center());
                         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
                         if (!editor || !t->isAncestorOf(editor)) return true;
                         select_all_and_type(editor, arg(s, 3));
@@ -668,12 +675,14 @@ private:
 };
 
 struct Session::Impl {
+    ScreenWatch screen;  // before the world: an editor committed while the windows go still finds it
     uitest::World world;
     MonkeyServices svc{world.dir()};
     std::vector<Row> rows;
     std::vector<Failure> during;  // found while a step ran
     QTimer watchdog;
     PairSources pairs_before;     // as the last check left them
+    ListsBefore lists_before;
 };
 
 Session::Session() : d_(new Impl) {
@@ -683,6 +692,7 @@ Session::Session() : d_(new Impl) {
     d_->world.start();
     form1->show();
     touch(form1);
+    watch_screen(d_->screen);
     d_->rows = make_rows();
     // A step that never returns sits in a modal loop: say so, and end that loop.
     d_->watchdog.setSingleShot(true);
@@ -764,7 +774,7 @@ bool Session::play(Step& step) {
         std::cerr << (applied ? "" : "(skipped) ") << format_step(step).substr(0, 120) << "\n    peaks "
                   << peaks.peak_count << ", reflections " << calc_refl.calc_count << ", pairs " << selection.sel_count
                   << ", range " << work_values.angle_min << ".." << work_values.angle_max << ", lambda "
-                  << work_values.work_lambda << "\n";
+                  << std::setprecision(9) << work_values.work_lambda << std::setprecision(6) << "\n";
         for (const QString& e : d_->svc.errors) std::cerr << "    message: " << e.toStdString() << "\n";
     }
     return applied;
@@ -784,6 +794,8 @@ std::optional<Failure> Session::check() {
     auto broken = check_working_data();
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
     d_->pairs_before = pair_sources();
+    if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
+    d_->lists_before = lists_now();
     if (!broken.empty()) return broken.front();
     return std::nullopt;
 }
@@ -808,10 +820,12 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
     Session s;
     for (Step& step : steps) {
         if (before_each) before_each(step);
+        const bool on_pairs = selection.sel_count > 0;
         const bool applied = s.play(step);
         result.steps.push_back(step);
         if (!applied) continue;
         ++result.played;
+        result.on_pairs += on_pairs;
         note_depth(result);
         if ((result.failure = s.check())) return result;
     }
@@ -820,29 +834,36 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
 
 namespace {
 
-// Half the seeds open as a user at work does: a profile, peaks (with the wavelength the
-// "Lambda missing" dialog asks for), a cell, the automatic pairing and sometimes a
-// refinement, the files drawn as for any dialog, so that the random steps after them reach
-// the reflections, the pairs and the refined cell often.
+// Half the seeds open as a user at work does: sometimes a profile, then peaks (with the
+// wavelength the "Lambda missing" dialog asks for) and the cell they belong to (its import
+// calculates the reflections), the automatic pairing and a refinement, so that the random steps after them work on the
+// pairs and the refined cell as often as on the lists before them. The peaks and the cell
+// are sound and pair whole; the profile is drawn as for any dialog.
 std::vector<Step> opening(Rng& rng) {
     std::vector<Step> steps;
     if (!rng.chance(50)) return steps;
-    auto any = [&] { return "any:" + std::to_string(rng.below(1000000)); };
-    if (rng.chance(60)) steps.push_back({"menu", {"SiemensFormatraw1"}, any(), {}});
-    steps.push_back({"menu", {"XFITFormat1"}, any(), {}});
-    steps.push_back({"item", {"Tflilambda:ListBox3", "1"}, {}, {}});
-    steps.push_back({"click", {"Tflilambda:BitBtn8"}, {}, {}});
-    steps.push_back({"menu", {"TORVANFilecry1"}, any(), {}});
-    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
-    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
-    if (rng.chance(50)) {
-        steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
-        steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
-    }
+    const uint64_t crystal = static_cast<uint64_t>(rng.below(1000000));
+    if (rng.chance(50)) steps.push_back({"menu", {"SiemensFormatraw1"}, "any:" + std::to_string(rng.below(1000000)), {}});
+    const std::vector<Step> rest = sound_opening(crystal);
+    steps.insert(steps.end(), rest.begin(), rest.end());
     return steps;
 }
 
 }  // namespace
+
+std::vector<Step> sound_opening(uint64_t crystal_seed) {
+    const std::string crystal = std::to_string(crystal_seed);
+    std::vector<Step> steps;
+    steps.push_back({"menu", {"XFITFormat1"}, "pair-peaks:" + crystal, {}});
+    steps.push_back({"item", {"Tflilambda:ListBox3", "1"}, {}, {}});
+    steps.push_back({"click", {"Tflilambda:BitBtn8"}, {}, {}});
+    steps.push_back({"menu", {"TORVANFilecry1"}, "pair-cell:" + crystal, {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+    return steps;
+}
 
 PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each) {
     PlayResult result;
@@ -853,10 +874,12 @@ PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each) {
         std::optional<Step> step = i < static_cast<int>(planned.size()) ? planned[static_cast<std::size_t>(i)] : s.draw(rng);
         if (!step) break;
         if (before_each) before_each(*step);
+        const bool on_pairs = selection.sel_count > 0;
         const bool applied = s.play(*step);
         result.steps.push_back(*step);
         if (!applied) continue;
         ++result.played;
+        result.on_pairs += on_pairs;
         note_depth(result);
         if ((result.failure = s.check())) return result;
     }

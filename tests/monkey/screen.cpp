@@ -1,0 +1,322 @@
+// What the windows show against the working data: every grid that lists peaks, calculated
+// reflections, pairs or a refinement result shows exactly the current entries, one a row
+// from row 1, and nothing below them.
+//
+// The texts are not derived here a second time: the grids the program fills from the core's
+// row texts (the cell page's list, "Before" and "After refinement") must show those texts;
+// the others must show the entry's values, each number as the core's formatter writes it
+// at the decimals the cell shows, indices as three integers. A cell the user typed into
+// shows the typed text until the program takes or refills it.
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+
+#include "main_window.h"
+#include "monkey.h"
+#include "number_text.h"
+#include "peak_editing.h"
+#include "peak_window.h"
+#include "refinement_results.h"
+#include "routines.h"
+#include "vcl_grid.h"
+#include "selection_page.h"
+#include "cell_entry.h"
+#include "windows.h"
+#include "working_data.h"
+
+namespace torvan::monkey {
+namespace {
+
+struct Expected {
+    enum class Kind { blank, text, number, hkl } kind = Kind::blank;
+    std::string text;
+    double value = 0;
+    int h = 0, k = 0, l = 0;
+    bool last_digit_slack = false;  // a number may be off by one in its last digit shown
+
+    static Expected exact(std::string t) { return {Kind::text, std::move(t), 0, 0, 0, 0, false}; }
+    static Expected number(double v) { return {Kind::number, {}, v, 0, 0, 0, false}; }
+    // `core_text`: the core's text of the indices (three fields of 3), shown as it stands too.
+    static Expected indices(int h, int k, int l, std::string core_text) {
+        return {Kind::hkl, std::move(core_text), 0, h, k, l, false};
+    }
+    static Expected none() { return {}; }
+
+    std::string describe() const {
+        switch (kind) {
+        case Kind::blank: return "an empty cell";
+        case Kind::text: return "\"" + text + "\"";
+        case Kind::number: return format_fixed(value, 1, 6);
+        case Kind::hkl: return std::to_string(h) + " " + std::to_string(k) + " " + std::to_string(l);
+        }
+        return {};
+    }
+};
+
+std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+
+int decimals_of(const std::string& t) {
+    const std::size_t dot = t.find('.');
+    return dot == std::string::npos ? 0 : static_cast<int>(t.size() - dot - 1);
+}
+
+bool shows(const QString& shown, const Expected& e) {
+    switch (e.kind) {
+    case Expected::Kind::blank: return shown.trimmed().isEmpty();
+    case Expected::Kind::text: return shown.toStdString() == e.text;
+    case Expected::Kind::number: {
+        const std::string t = trimmed(shown);
+        if (t.empty() || !std::isfinite(e.value)) return false;
+        if (trimmed(QString::fromStdString(format_fixed(e.value, 1, decimals_of(t)))) == t) return true;
+        double v = 0;
+        return e.last_digit_slack && convert_real(t, v) == 0 && std::fabs(v - e.value) < 1.5 * std::pow(10.0, -decimals_of(t));
+    }
+    case Expected::Kind::hkl: {
+        // Two-digit negative indices fill their field: "-2-10  2" is the core's text of them.
+        if (shown.toStdString() == e.text) return true;
+        if (shown.split(' ', Qt::SkipEmptyParts).size() != 3) return false;
+        int32_t h = 0, k = 0, l = 0;
+        read_hkl_text(shown.toStdString(), h, k, l);
+        return h == e.h && k == e.k && l == e.l;
+    }
+    }
+    return false;
+}
+
+// The d-spacing of a peak in the working wavelength. One unit in its last digit is allowed:
+// "Calc." and a cell import read the wavelength back from its 5-decimal box, which moves it by
+// up to 3 ppm without a refill of the peak lists (the d-spacings of the old wavelength are
+// shown then); a real change of the wavelength moves them by far more.
+Expected d_of(double two_theta) {
+    double d = 0;
+    if (!d_spacing(two_theta, work_values.work_lambda, d)) return Expected::none();
+    Expected e = Expected::number(d);
+    e.last_digit_slack = true;
+    return e;
+}
+
+using Row = std::vector<Expected>;
+
+template <std::size_t N>
+Row exact_row(const std::array<std::string, N>& texts) {
+    Row r;
+    for (const std::string& t : texts) r.push_back(Expected::exact(t));
+    return r;
+}
+
+double shown_angle(double two_theta, bool theta) { return theta ? two_theta * 0.5 : two_theta; }
+
+// One grid as it must be now.
+struct GridRule {
+    std::string name;
+    QTableWidget* table = nullptr;
+    std::optional<Row> header;  // when the header holds working data's texts (the display mode)
+    std::vector<Row> rows;      // rows 1..n
+    bool may_be_blank = false;  // emptied for a while on purpose (a search about to replace the peaks)
+};
+
+// Rows as the program addresses them: 0 the header, 1.. the body. Blank but for what the
+// user typed into it.
+bool blank_body(const VclGrid& g, const ScreenWatch& typed) {
+    for (int r = 1; r < g.row_count(); ++r)
+        for (int c = 0; c < g.col_count(); ++c)
+            if (!g.cells(c, r).trimmed().isEmpty() && !typed.cells.count({g.table(), r, c})) return false;
+    return true;
+}
+
+void check_grid(const GridRule& g, ScreenWatch& typed, std::vector<Failure>& found) {
+    if (!g.table) return;
+    const QTableWidget* t = g.table;
+    const VclGrid grid(g.table);
+    if (g.may_be_blank && blank_body(grid, typed)) return;
+    const int n = static_cast<int>(g.rows.size());
+    auto text_at = [&](int r, int c) { return grid.cells(c, r); };
+    auto typed_at = [&](int r, int c) { return typed.cells.count({t, r, c}) > 0; };
+    auto fail = [&](const char* what, int r, int c, const QString& shown, const Expected& e) {
+        found.push_back({"shown " + g.name + ": " + what,
+                         "row " + std::to_string(r) + ", column " + std::to_string(c) + " shows \"" + shown.toStdString() +
+                             "\", the data " + e.describe() + " (" + std::to_string(n) + " entries, " +
+                             std::to_string(grid.row_count() - 1) + " rows)"});
+    };
+    if (grid.row_count() < n + 1) {
+        found.push_back({"shown " + g.name + ": count", std::to_string(grid.row_count() - 1) + " rows for " +
+                                                             std::to_string(n) + " entries"});
+        return;
+    }
+    if (g.header)
+        for (int c = 0; c < static_cast<int>(g.header->size()) && c < grid.col_count(); ++c)
+            if (!shows(text_at(0, c), (*g.header)[static_cast<std::size_t>(c)])) {
+                fail("header", 0, c, text_at(0, c), (*g.header)[static_cast<std::size_t>(c)]);
+                return;
+            }
+    for (int r = 1; r <= n; ++r) {
+        const Row& row = g.rows[static_cast<std::size_t>(r - 1)];
+        for (int c = 0; c < static_cast<int>(row.size()) && c < grid.col_count(); ++c) {
+            const QString shown = text_at(r, c);
+            if (shows(shown, row[static_cast<std::size_t>(c)])) {
+                typed.cells.erase({t, r, c});  // taken or refilled
+            } else if (!typed_at(r, c)) {
+                const Expected& e = row[static_cast<std::size_t>(c)];
+                // A d-spacing of another wavelength: a change of the wavelength that refilled no peak list.
+                fail(shown.trimmed().isEmpty() ? "entry not shown" : e.last_digit_slack ? "d-spacing" : "value", r, c, shown, e);
+                return;
+            }
+        }
+    }
+    for (int r = n + 1; r < grid.row_count(); ++r)
+        for (int c = 0; c < grid.col_count(); ++c) {
+            const QString shown = text_at(r, c);
+            if (shown.trimmed().isEmpty()) {
+                typed.cells.erase({t, r, c});
+            } else if (!typed_at(r, c)) {
+                fail("row below the entries", r, c, shown, Expected::none());
+                return;
+            }
+        }
+}
+
+std::vector<GridRule> grid_rules(const ListsBefore& before, bool box_entered) {
+    std::vector<GridRule> rules;
+    const ListsBefore now = lists_now();
+    const bool new_reflections = now.reflections != before.reflections && !box_entered;
+    const bool new_pairs = now.pairs != before.pairs && !box_entered;
+    const bool theta = display_theta();
+    const bool searching = peak_search_state.search_mode;
+
+    GridRule page1{"peaks of page 1 (StringGrid2)", form1->page1.StringGrid2, {}, {}, searching};
+    for (int i = 1; i <= peaks.peak_count; ++i)
+        page1.rows.push_back({Expected::number(shown_angle(peaks.peak_angle[i], theta)), d_of(peaks.peak_angle[i]),
+                              Expected::number(peaks.peak_intensity[i]), Expected::number(i)});
+    rules.push_back(page1);
+
+    // The peak window refills its grid at every activation: only the one shown counts.
+    if (Form7 && Form7->isVisible()) {
+        GridRule window{"peaks of the peak window (StringGrid2)", Form7->ui.StringGrid2, {}, {}, searching};
+        for (int i = 1; i <= peaks.peak_count; ++i)
+            window.rows.push_back({Expected::number(shown_angle(peaks.peak_angle[i], theta)), d_of(peaks.peak_angle[i]),
+                                   Expected::number(peaks.peak_intensity[i]), Expected::number(i)});
+        rules.push_back(window);
+    }
+
+    // Entering a cell box or the wavelength box empties the lists of reflections and the
+    // "Before" list while the data stays; a step that changes them shows them again.
+    GridRule calc{"reflections of page 2 (StringGrid1)", form1->page2.StringGrid1, {}, {}, !new_reflections};
+    if (calc_refl.calc_count > 0) calc.header = exact_row(calc_grid_header(theta));
+    for (int i = 1; i <= calc_refl.calc_count; ++i) calc.rows.push_back(exact_row(calc_grid_row(i, theta)));
+    rules.push_back(calc);
+
+    const bool sel_theta = selection_theta();
+    GridRule pairs{"pairs of page 3 (StringGrid3)", form1->page3.StringGrid3, {}, {}, false};
+    for (int i = 1; i <= selection.sel_count; ++i) {
+        const double obs = selection.sel_obs_2theta[i], c = selection.sel_calc_2theta[i];
+        pairs.rows.push_back({Expected::number(i),
+                              Expected::indices(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i],
+                                                start_grid_row(i, sel_theta)[1]),
+                              Expected::number(shown_angle(obs, sel_theta)), Expected::number(shown_angle(c, sel_theta)),
+                              Expected::number(shown_angle(obs - c, sel_theta))});
+    }
+    rules.push_back(pairs);
+
+    GridRule measured{"peaks of page 3 (StringGrid4)", form1->page3.StringGrid4, {}, {}, false};
+    for (int i = 1; i <= peaks.peak_count; ++i)
+        measured.rows.push_back({Expected::number(i), d_of(peaks.peak_angle[i]),
+                                 Expected::number(shown_angle(peaks.peak_angle[i], sel_theta))});
+    rules.push_back(measured);
+
+    GridRule calculated{"reflections of page 3 (StringGrid5)", form1->page3.StringGrid5, {}, {}, !new_reflections};
+    for (int i = 1; i <= calc_refl.calc_count; ++i)
+        calculated.rows.push_back({Expected::indices(calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i],
+                                                     calc_grid_row(i, sel_theta)[0]),
+                                   Expected::number(calc_refl.calc_d[i]),
+                                   Expected::number(shown_angle(calc_refl.calc_2theta[i], sel_theta))});
+    rules.push_back(calculated);
+
+    GridRule start{"pairs before refinement (StringGrid8)", form1->page4.StringGrid8, {}, {}, !new_pairs};
+    if (selection.sel_count > 0) start.header = exact_row(start_grid_header(theta));
+    for (int i = 1; i <= selection.sel_count; ++i) start.rows.push_back(exact_row(start_grid_row(i, theta)));
+    rules.push_back(start);
+
+    // A result is shown only while it is the result of the pairs shown; otherwise none.
+    GridRule after{"pairs after refinement (StringGrid6)", form1->page4.StringGrid6, {}, {}, false};
+    if (refine_state.result_valid) {
+        const auto refined = refined_pairs(theta);
+        if (!refined.empty()) after.header = exact_row(result_grid_header(theta));
+        for (std::size_t i = 0; i < refined.size(); ++i)
+            after.rows.push_back(exact_row(result_grid_row(static_cast<int>(i) + 1, refined[i])));
+    }
+    rules.push_back(after);
+    return rules;
+}
+
+}  // namespace
+
+namespace {
+
+// An editor is open on the grid: a shown child of its viewport (the delegate's line edit).
+bool editing(const QTableWidget* t) {
+    for (const QWidget* w : t->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) return true;
+    return false;
+}
+
+}  // namespace
+
+void watch_screen(ScreenWatch& watch) {
+    ScreenWatch* typed = &watch;
+    QObject::connect(qApp, &QApplication::focusChanged, form1, [typed](QWidget*, QWidget* now) {
+        if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
+            typed->box_entered = true;
+    });
+    const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
+                                              form1->page3.StringGrid3, form1->page3.StringGrid4, form1->page3.StringGrid5,
+                                              form1->page4.StringGrid8, form1->page4.StringGrid6};
+    for (QTableWidget* t : grids) {
+        // A cell changed while an editor is open on its grid is the editor's text committed (on Enter,
+        // Tab, a click on another cell): the cell shows the user's text until the program
+        // takes it. The program's own refills change cells outside an edit.
+        QObject::connect(t->model(), &QAbstractItemModel::dataChanged, t,
+                         [t, typed](const QModelIndex& from, const QModelIndex& to) {
+                             if (!editing(t)) return;
+                             for (int r = from.row(); r <= to.row(); ++r)
+                                 for (int c = from.column(); c <= to.column(); ++c)
+                                     typed->cells.insert({t, r + 1, c});  // the grid's rows count the header
+                         });
+    }
+}
+
+ListsBefore lists_now() {
+    ListsBefore l;
+    for (int i = 1; i <= std::clamp<int>(calc_refl.calc_count, 0, kMaxCalcList); ++i)
+        l.reflections.push_back({calc_refl.calc_2theta[i], double(calc_refl.calc_h[i]), double(calc_refl.calc_k[i]),
+                                 double(calc_refl.calc_l[i])});
+    for (int i = 1; i <= std::clamp(selection.sel_count, 0, kMaxSelected); ++i)
+        l.pairs.push_back({selection.sel_obs_2theta[i], selection.sel_calc_2theta[i], double(selection.sel_h[i]),
+                           double(selection.sel_k[i]), double(selection.sel_l[i])});
+    return l;
+}
+
+std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before) {
+    std::vector<Failure> found;
+    if (!form1 || !Form7) return found;
+    const bool box_entered = typed.box_entered;
+    typed.box_entered = false;
+    for (const GridRule& g : grid_rules(before, box_entered)) {
+        check_grid(g, typed, found);
+        if (!found.empty()) return found;
+    }
+    // The count the search panel shows.
+    if (Form7->isVisible() && Form7->ui.Panel4->isVisible()) {
+        const QString want = "Nb of selected peaks: " + QString::number(peaks.peak_count);
+        if (Form7->ui.Panel4->text() != want)
+            found.push_back({"shown peak count of the search panel (Panel4)",
+                             "\"" + Form7->ui.Panel4->text().toStdString() + "\", " + std::to_string(peaks.peak_count) + " peaks"});
+    }
+    return found;
+}
+
+}  // namespace torvan::monkey
