@@ -72,7 +72,7 @@ bool shows(const QString& shown, const Expected& e) {
     case Expected::Kind::number: {
         const std::string t = trimmed(shown);
         if (t.empty() || !std::isfinite(e.value)) return false;
-        if (trimmed(QString::fromStdString(format_fixed(e.value, 1, decimals_of(t)))) == t) return true;
+        if (trimmed(QString::fromStdString(format_shown(e.value, 1, decimals_of(t)))) == t) return true;
         double v = 0;
         return e.last_digit_slack && convert_real(t, v) == 0 && std::fabs(v - e.value) < 1.5 * std::pow(10.0, -decimals_of(t));
     }
