@@ -176,8 +176,11 @@ PageRead read_cell_params() {
     e.boxes[6] = form1->ui.edit7->text().toStdString();
     e.boxes[7] = form1->ui.Edit30->text().toStdString();
     e.boxes[8] = form1->ui.Edit31->text().toStdString();
+    const double lambda = work_values.work_lambda;
     const PageRead r = read_cell_page(e, display_theta());
     if (r == PageRead::complete) show_current_values();
+    // The peaks' d-spacings follow the wavelength, also when the reading stopped after it.
+    if (work_values.work_lambda != lambda && peaks.peak_count > 0) fill_search_grid();
     return r;
 }
 

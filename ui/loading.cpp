@@ -137,7 +137,10 @@ bool finish_profile(ProfileData& read, const std::string& path, const RadiationR
         clear_search_grid();  // and the page-1 grid
         fill_peak_list();
     }
-    if (taken == Taken::adopted) show_current_values();
+    if (taken == Taken::adopted) {
+        show_current_values();
+        if (!replaces_peaks && peaks.peak_count > 0) fill_search_grid();  // d-spacings of the new wavelength
+    }
     show_profile_info();
     draw_diagram();
     draw_pattern();

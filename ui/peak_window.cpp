@@ -558,6 +558,7 @@ void TForm7::read_file() { PopupMenu2->popup(QPoint(frameGeometry().left() + 100
 void TForm7::efface_mesures() {
     forget_peak_list();
     clear_grid();
+    fill_peak_list();  // the selection page's list of measured reflections
     draw();
 }
 
