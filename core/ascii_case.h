@@ -1,7 +1,7 @@
 // Case of text the program reads or compares: file extensions, anode codes, crystal systems,
 // space-group symbols, condition lines. ASCII letters only, whatever the locale: the C
-// library's toupper and tolower follow it (under a Turkish locale tolower('I') is 'I'), and
-// Qt sets the locale from the environment.
+// library's case functions follow it (under a Turkish locale the lower case of 'I' is not
+// 'i'), and Qt sets the locale from the environment.
 #pragma once
 #include <algorithm>
 #include <string>
