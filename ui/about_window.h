@@ -10,7 +10,7 @@ class Tfabout final : public QWidget {
 public:
     Tfabout();
     Ui::Tfabout ui;
-    void sortie();
+    void sortie();  // OK: closes the box
 };
 
 }  // namespace torvan

@@ -18,8 +18,8 @@ public:
     // Says why the list is empty; shown only while it is.
     QLabel* empty_note = nullptr;
 
-    void affiche();
-    void sortie();
+    void affiche();  // activation: lists the conditions again unless that data was refused already
+    void sortie();  // close: hides the dialog
     // Fills ListBox1; flag 1 when a line could not be decoded (its message was shown).
     void list_conditions(int32_t& flag);
 

@@ -34,24 +34,25 @@ public:
     void diagram_plot_to(int mode, double x, double y);
     void diagram_draw_axis(double x_from, double y, double x_to);
 
-    void init_crea();
-    void init_active();
-    void undisplay_edit8();
-    void affiche_theta(int x, int y);
-    void souris_onmouseDown(int x, int y);
+    void init_crea();  // creation: place, tolerance 0.1 and the window shown
+    void init_active();  // activation: ends any drag
+    void undisplay_edit8();  // the pointer left the picture: the read-out clears
+    void affiche_theta(int x, int y);  // pointer move: angle and d under it, and the zoom band
+    void souris_onmouseDown(int x, int y);  // button down on the picture: a drag may start
+    // Button up: a zoom to the dragged rectangle, or a pair picked or unpicked
     void MouseUp_image1(Qt::MouseButton button, int x, int y);
-    void echelle_modi(int position);
-    void shifte_diagramme(int position);
-    void reset_dessin();
-    void change_theta_2theta();
-    void efface_diagramme_raw();
-    void charge_spectre();
+    void echelle_modi(int position);  // scale arrows: the vertical factor
+    void shifte_diagramme(int position);  // shift arrows: the range moves by whole degrees
+    void reset_dessin();  // reset: back to the full range and scale
+    void change_theta_2theta();  // its theta/2-theta switch: the main window's follows
+    void efface_diagramme_raw();  // erases the profile, as Erase > Profile
+    void charge_spectre();  // pops up its profile menu
     // Its profile menu: open_profile with kind 1 to 4.
-    void lit_fichier_brucker();
-    void lit_fichier_rietfeld();
-    void lit_fichier_cpi();
-    void lit_fichier_philips();
-    void dessine_spectre();
+    void lit_fichier_brucker();  // opens a .raw profile
+    void lit_fichier_rietfeld();  // opens a .dat profile
+    void lit_fichier_cpi();  // opens a .cpi profile
+    void lit_fichier_philips();  // opens an .rd profile
+    void dessine_spectre();  // redraws the picture
     // "Reset the selected reflections": every pair is forgotten.
     void raze_selection();
 

@@ -27,9 +27,10 @@ public:
     // Forgets the waiting load and hides the dialog.
     void drop_pending();
 
-    void initialise();
+    void initialise();  // no source chosen, the wavelength boxes hidden
+    // A source chosen: its wavelengths in the boxes
     void clicklistbox(int row);  // row 1..6 of ListBox3
-    void lit_lambda();
+    void lit_lambda();  // OK: reads the boxes and finishes the waiting load
 
 protected:
     bool event(QEvent* e) override;

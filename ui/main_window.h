@@ -34,71 +34,71 @@ public:
     // The application's help file: a bare name until Help is first used.
     QString help_file;
 
-    void init_crea();
-    void init();
-    void change_onglet();
-    void change_angles();
-    void pointe_raies_diag();
-    void edit_fichier_dif();
-    void edit_raies_calculees();
-    void edit_raw();
-    void Impression_resultats();
-    void erase_peak();
-    void erase_indx();
-    void erase_profil();
-    void raze_tout();
-    void aide();
-    void Apropos1Click();
-    void sortie();
+    void init_crea();  // creation: initial values, empty peak grid, stale reports removed
+    void init();  // activation: places the window and brings up the Diagram
+    void change_onglet();  // colours the strip and memo of the page shown
+    void change_angles();  // theta/2-theta switch: every list, caption and plot in the new unit
+    void pointe_raies_diag();  // page 1 "Diagram": brings up the peak window
+    void edit_fichier_dif();  // Edit > Measured peaks: writes and shows dif.out
+    void edit_raies_calculees();  // Edit > Calculated Peaks: writes and shows indx.out
+    void edit_raw();  // Edit > Raw diagram: writes and shows raw.out
+    void Impression_resultats();  // "Edit/Print", Edit > Results: opens the refinement report
+    void erase_peak();  // Erase > Peak data: the measured peaks and the pairs go
+    void erase_indx();  // Erase > Cell parameters: the calculated reflections and the pairs go
+    void erase_profil();  // Erase > Profile: the profile goes
+    void raze_tout();  // Erase > All: every piece of working data goes
+    void aide();  // Help: the help file's contents
+    void Apropos1Click();  // About: shows the About box
+    void sortie();  // Exit: closes the window, which ends the program
     // Cell page.
-    void enter_keyb_param();
-    void parametres_cry();
-    void set_systeme();
-    void set_numero();
-    void verification();
-    void calcul_diagramme();
-    void rase_raies_indx();
-    void Voir_conditions();
-    void entree_lambda();
-    void import_cell_torvan();
-    void import_cel_icsd();
-    void sauve_maille();
+    void enter_keyb_param();  // page 2 "Keyboard": shows the cell controls
+    void parametres_cry();  // page 2 "File": the cell-format pop-up
+    void set_systeme();  // a system chosen in ListBox1: its space groups and tied cell boxes
+    void set_numero();  // focus into edit1: what the old cell made is cleared
+    void verification();  // focus out of edit1: checks the cell box typed in and copies it to its tied boxes
+    void calcul_diagramme();  // "Calc.": reads the page and generates the calculated reflections
+    void rase_raies_indx();  // page 2 "Erase": the calculated reflections go
+    void Voir_conditions();  // "Display Cond.": brings up the existence-conditions dialog
+    void entree_lambda();  // focus into edit7: the reflections and refinement grids of the old wavelength go
+    void import_cell_torvan();  // opens a .cry cell file
+    void import_cel_icsd();  // opens an .ics cell file
+    void sauve_maille();  // page 2 "Save", Save > Cell: writes the cell to a .cry file
     // Saving peaks and profiles; the new angle range.
-    void save_bruker_dif();
-    void save_column_dif();
-    void save_brukker_raw();
-    void save_cpi_raw();
-    void relit_theta_range();
+    void save_bruker_dif();  // saves the measured peaks as .dif
+    void save_column_dif();  // saves the measured peaks as .prn columns
+    void save_brukker_raw();  // saves the profile as .raw
+    void save_cpi_raw();  // saves the profile as .cpi
+    void relit_theta_range();  // "Change": takes the range boxes and the wavelength, crops and redraws
     QString save_dialog2_name;  // the name chosen in the save dialog last
     // Refinement driver.
-    void go_affinement();
-    void shift_selection();
-    void BitBtn17Click();
+    void go_affinement();  // "Compute": runs the refinement and shows its result
+    void shift_selection();  // CheckBox7 checked: opens the zero-term model panel
+    void BitBtn17Click();  // OK of the zero-term panel: constant shift or sample displacement
     // Refinement page.
-    void change_param();
-    void resto_param();
-    void change_lambda_affi();
-    void select_peak(int row);
-    void click_stringgrid8();
+    void change_param();  // "Exchange": the refined values become the start values
+    void resto_param();  // "Restore": back to the saved start cell
+    void change_lambda_affi();  // focus out of Edit34: a new start wavelength, reflections and pairs renewed
+    void select_peak(int row);  // a row chosen in the Before or After grid: marks that pair
+    void click_stringgrid8();  // a click in the Before or After grid: refills both
     // Selection page.
-    void selection_automatique();
-    void reset_select();
+    void selection_automatique();  // "Automatic Selection": pairs every peak within the tolerance
+    void reset_select();  // focus into the tolerance box: every pair is forgotten
     // The indices typed into pair `row` of the list of selected reflections.
     void modifie_indices(int row);
     // Measured-reflections page and the peak and profile loaders.
-    void enter_refl_keyb();
-    void load_fichier_raie();
-    void rase_dif();
-    void enregistrer_dif();
-    void theta_to_dhkl(int col, int row);
-    void Charger_mesures_brucker();
-    void charger_mesures_xfit();
-    void charger_mesures_winfit();
-    void Charger_mesures_philips();
-    void charger_profil_bruker();
-    void charger_profil_rietveld();
-    void charger_profil_cpi();
-    void charger_profil_philips();
+    void enter_refl_keyb();  // page 1 "Keyboard": shows the peak grid for typing
+    void load_fichier_raie();  // page 1 "File": the peak-format pop-up
+    void rase_dif();  // page 1 "Erase": the measured peaks go
+    void enregistrer_dif();  // page 1 "Save": the peak save pop-up
+    void theta_to_dhkl(int col, int row);  // a cell chosen in StringGrid2: the typed peaks are taken
+    void Charger_mesures_brucker();  // opens a .dif peak file
+    void charger_mesures_xfit();  // opens a .txt peak file (asks the wavelength)
+    void charger_mesures_winfit();  // opens a .dat peak file (asks the wavelength)
+    void Charger_mesures_philips();  // opens a .di peak file
+    void charger_profil_bruker();  // opens a .raw profile
+    void charger_profil_rietveld();  // opens a .dat profile
+    void charger_profil_cpi();  // opens a .cpi profile
+    void charger_profil_philips();  // opens a .rd profile
 
     // Shows a pop-up menu 170 pixels right of and 110 below the window's corner.
     void popup_menu(QMenu* menu);

@@ -38,44 +38,45 @@ public:
     ScreenPoint to_screen(double x, double y) const { return frame.to_screen(x, y); }
     WorldPoint to_world(int px, int py) const { return frame.to_world(px, py); }
 
-    void init_crea();
-    void init_active();
-    void OnMouseDown(int x, int y);
-    void onmouve_image1(int x, int y);
+    void init_crea();  // creation: place, panels and arrows, the search off
+    void init_active();  // activation: hides the Diagram, lists the peaks and draws
+    void OnMouseDown(int x, int y);  // button down on the picture: a drag may start
+    void onmouve_image1(int x, int y);  // pointer move: angle and d under it, the cursor line or the zoom band
+    // Button up: a zoom, a peak added, or (right button) the peak under the press deleted
     void OnMouseUp(Qt::MouseButton button, int x, int y);
-    void modifie_echelle(int position);
-    void shifte_spectre(int position);
-    void reset_diagramme();
-    void on_select_raw(int row);
-    void on_double_click();
-    void kill_alpha2();
-    void BitBtn7Click();
-    void set_derivee_seconde();
-    void aide_en_ligne();
+    void modifie_echelle(int position);  // scale arrows: the vertical factor
+    void shifte_spectre(int position);  // shift arrows: the range moves by whole degrees
+    void reset_diagramme();  // reset: back to the full range and scale
+    void on_select_raw(int row);  // a row chosen in the peak list
+    void on_double_click();  // double click on a row: that peak is deleted
+    void kill_alpha2();  // Peak Kill: opens the panel of the peak types to keep
+    void BitBtn7Click();  // OK of Peak Kill: only the checked peak types stay
+    void set_derivee_seconde();  // shows or hides the second derivative
+    void aide_en_ligne();  // Help on this window
     // File commands.
-    void Lit_fichier_raw();
-    void lit_fichier_rietveld();
-    void lit_fichier_cpi();
-    void lit_fichier_philips();
-    void read_file();
-    void efface_mesures();
-    void efface_fichier();
-    void retour();
+    void Lit_fichier_raw();  // opens a .raw profile; the measured peaks stay
+    void lit_fichier_rietveld();  // opens a .dat profile in place of the measured peaks
+    void lit_fichier_cpi();  // opens a .cpi profile in place of the measured peaks
+    void lit_fichier_philips();  // opens an .rd profile in place of the measured peaks
+    void read_file();  // pops up its profile menu
+    void efface_mesures();  // erases the measured peaks
+    void efface_fichier();  // erases the profile; the peaks stay
+    void retour();  // Return: hides the window and shows the Diagram
     // Saving peaks and profiles; the new angle range.
-    void sauve_brucker_dif();
-    void sauve_column_dif();
-    void sauve_bruker_raw();
-    void sauve_cpi_raw();
-    void WINFITFormatdat1Click();
-    void change_data_diag();
+    void sauve_brucker_dif();  // saves the measured peaks as .dif
+    void sauve_column_dif();  // saves the measured peaks as .prn columns
+    void sauve_bruker_raw();  // saves the profile as .raw
+    void sauve_cpi_raw();  // saves the profile as .cpi
+    void WINFITFormatdat1Click();  // its Save menu opens: the search panel closes
+    void change_data_diag();  // "re-Draw": takes the range boxes, crops and redraws
     QString save_dialog1_name;  // the name chosen in the save dialog last
     // The search panel.
-    void peak_search();
-    void go_peaksearch();
-    void fin_de_search();
-    void lit_threshold();
-    void lit_width_mini();
-    void lit_width_maxi();
+    void peak_search();  // opens the search panel
+    void go_peaksearch();  // "Search": a new peak list from the profile
+    void fin_de_search();  // "Close": the search panel closes
+    void lit_threshold();  // threshold slider
+    void lit_width_mini();  // least-width slider
+    void lit_width_maxi();  // greatest-width slider
 
 protected:
     bool event(QEvent* e) override;
