@@ -97,12 +97,16 @@ public:
     // The saved data back, and every window showing it.
     void restore() {
         if (display_theta()) radio_item(form1->page1.radiogroup1, 1)->click();
+        Form7->ui.Panel12->hide();
+        Form7->ui.Panel2->show();
+        Form7->ui.CheckBox3->setChecked(true);
         working_data = *saved_;
         refresh();
         svc.errors.clear();
         svc.infos.clear();
         svc.questions.clear();
         svc.dialog_results.clear();
+        svc.answers.clear();
         settle();
     }
 
@@ -121,7 +125,7 @@ private:
         const QString cell = dir_.filePath("capacity.cry");
         {
             QFile f(cell);
-            if (f.open(QIODevice::WriteOnly)) f.write("capacity\r\nTRIC\r\nP1\r\n8.67 10.39 11.03 84 97 102\r\n");
+            if (f.open(QIODevice::WriteOnly)) f.write("capacity\r\nTRIC\r\nP1\r\n9.03 10.83 11.48 84 97 102\r\n");
         }
         FileDialog d;
         d.file_name = cell;
@@ -190,19 +194,41 @@ void time_action(benchmark::State& state, F action) {
     state.counters["reflections"] = calc_refl.calc_count;
     state.counters["pairs"] = selection.sel_count;
     state.counters["refined"] = refine_count;
-    if (!world->svc.errors.isEmpty()) state.SetLabel(world->svc.errors.back().toStdString());
+    const QStringList boxes = world->svc.errors + world->svc.infos + world->svc.questions;
+    if (!boxes.isEmpty()) state.SetLabel(boxes.join(" | ").toStdString());
+    state.counters["theta"] = display_theta();
+    state.counters["kill"] = Form7->ui.PeakKill1->isEnabled();
     state.counters["boxes"] = static_cast<double>(world->svc.errors.size() + world->svc.infos.size() +
                                                   world->svc.questions.size());
 }
 
 
+// A radio button takes a click on its indicator, at its left.
+void click_radio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
+
 void BM_ThetaSwitch(benchmark::State& state) {
-    time_action(state, [] { click_button(radio_item(form1->page1.radiogroup1, 0)); });
+    time_action(state, [] { click_radio(radio_item(form1->page1.radiogroup1, 0)); });
 }
 void BM_Exchange(benchmark::State& state) { time_action(state, [] { click_button(form1->page4.Color95Button11); }); }
 void BM_Restore(benchmark::State& state) { time_action(state, [] { click_button(form1->page4.Color95Button12); }); }
-void BM_Change(benchmark::State& state) { time_action(state, [] { click_button(form1->ui.BitBtn12); }); }
-void BM_ReDraw(benchmark::State& state) { time_action(state, [] { click_button(Form7->ui.BitBtn12); }); }
+// A narrower angle range typed, "Change", Yes to losing the initial range.
+void BM_Change(benchmark::State& state) {
+    time_action(state, [] {
+        form1->ui.Edit30->setText("10.00");
+        form1->ui.Edit31->setText("140.00");
+        world->svc.answers.push_back(Answer::yes);
+        click_button(form1->ui.BitBtn12);
+    });
+}
+// re-Draw refuses more than 10000 profile points: 2-theta 40 to 90 holds the most it takes.
+void BM_ReDraw(benchmark::State& state) {
+    time_action(state, [] {
+        Form7->ui.Edit30->setText("40.00");
+        Form7->ui.Edit31->setText("89.99");
+        world->svc.answers.push_back(Answer::yes);
+        click_button(Form7->ui.BitBtn12);
+    });
+}
 // A real .raw from the Diagram window's menu, chosen in the (scripted) open dialog.
 void BM_OpenRaw(benchmark::State& state) {
     const QString file = QString(TORVAN_SHARED_DIR) + "/testdata/bruker_raw/gsas2tut__LaB6_Jan2018.raw";
@@ -218,7 +244,17 @@ void BM_AutomaticSelection(benchmark::State& state) {
     time_action(state, [] { click_button(form1->page3.Color95Button9); });
 }
 void BM_Search(benchmark::State& state) { time_action(state, [] { click_button(Form7->ui.BitBtn1); }); }
-void BM_PeakKill(benchmark::State& state) { time_action(state, [] { Form7->ui.PeakKill1->trigger(); }); }
+// Peak Kill from the menu, K Alpha2 unticked, OK: the alpha-2 lines go.
+void BM_PeakKill(benchmark::State& state) {
+    time_action(state, [] {
+        Form7->ui.PeakKill1->trigger();
+        settle();
+        for (QCheckBox* c : {Form7->ui.CheckBox1, Form7->ui.CheckBox2, Form7->ui.CheckBox4, Form7->ui.CheckBox5})
+            c->setChecked(true);
+        Form7->ui.CheckBox3->setChecked(false);
+        click_button(Form7->ui.BitBtn7);
+    });
+}
 void BM_Calc(benchmark::State& state) { time_action(state, [] { click_button(form1->page2.BitBtn2); }); }
 void BM_DiagramRedraw(benchmark::State& state) { time_action(state, [] { form6->draw(); }); }
 void BM_DiagramZoom(benchmark::State& state) {
@@ -242,6 +278,7 @@ void BM_StartMainWindow(benchmark::State& state) {
         create_windows();
         form1->show();
         settle();
+        form1->repaint();  // painted for sure, as the bare window below
     }
     world->rebuild();
 }
@@ -252,6 +289,7 @@ void BM_StartBareWindow(benchmark::State& state) {
         w.resize(size);
         w.show();
         settle();
+        w.repaint();
         state.PauseTiming();
         w.hide();
         state.ResumeTiming();
