@@ -264,6 +264,8 @@ void BM_DiagramZoom(benchmark::State& state) {
         QTest::mouseMove(image, QPoint(400, 60));
         QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(400, 60));
     });
+    state.counters["xmin"] = form6->diag.xmin;
+    state.counters["xmax"] = form6->diag.xmax;
 }
 void BM_DiagramReset(benchmark::State& state) { time_action(state, [] { click_button(form6->ui.BitBtn4); }); }
 
