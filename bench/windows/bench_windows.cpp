@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -120,8 +121,8 @@ private:
         const auto boxes = prepare_peak_search();
         if (boxes) run_peak_search(search_parameters(20, 4, 10), *boxes);
         fill_search_grid();
-        // A triclinic cell whose reflections fill the list.
-        // read from a cell file, as the menu does: the lists select the system and group.
+        // A triclinic cell whose reflections nearly fill the list (996 of 999; a larger cell
+        // overflows it), read from a cell file as the menu does.
         const QString cell = dir_.filePath("capacity.cry");
         {
             QFile f(cell);
@@ -137,15 +138,17 @@ private:
         Form7->ui.TrackBar1->setValue(20);
         Form7->ui.TrackBar2->setValue(4);
         Form7->ui.TrackBar3->setValue(10);
-        // 500 pairs, each reflection with itself shifted a little.
+        // 500 pairs, each reflection with itself shifted a little, the measured angles kept in order.
         selection.sel_count = 0;
+        float last = 0;
         for (long j = 1; j <= calc_refl.calc_count && selection.sel_count < kMaxSelected; ++j) {
             const long i = ++selection.sel_count;
             selection.sel_h[i] = calc_refl.calc_h[j];
             selection.sel_k[i] = calc_refl.calc_k[j];
             selection.sel_l[i] = calc_refl.calc_l[j];
             selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
-            selection.sel_obs_2theta[i] = calc_refl.calc_2theta[j] + 0.002f * static_cast<float>(std::sin(j));
+            last = std::max(last, calc_refl.calc_2theta[j] + 0.002f * static_cast<float>(std::sin(j)));
+            selection.sel_obs_2theta[i] = last;
         }
         refresh();
         // Zero and the six cell parameters refined.
