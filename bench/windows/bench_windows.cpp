@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "busy_profile.h"
 #include "diagram_window.h"
 #include "harness.h"
 #include "main_window.h"
@@ -37,25 +38,8 @@ namespace {
 namespace fs = std::filesystem;
 using uitest::ScriptedServices;
 
-// Pairs of peaks every 0.6 degree over 5..155 degrees 2-theta, 30000 points: 500 found.
-void load_busy_profile() {
-    auto& p = profile;
-    p.profile_count = kMaxProfilePoints;
-    p.profile_anode = "Cu";
-    p.profile_lambda = 1.5418;
-    p.profile_lambda1 = 1.54056;
-    p.profile_lambda2 = 1.54439;
-    p.profile_ratio = 0.5;
-    for (int i = 1; i <= p.profile_count; ++i) {
-        const double a = 5.0 + (i - 1) * 0.005;
-        double y = 5 + 0.02 * a + 0.3 * std::sin(i * 1.7);
-        const double centre = 5.3 + 0.6 * std::floor((a - 5) / 0.6);
-        for (const auto& [pos, h] : {std::pair{centre, 80.0}, std::pair{centre + 0.08, 40.0}})
-            y += h * std::exp(-0.5 * std::pow((a - pos) / 0.03, 2));
-        p.profile_angle[i] = static_cast<float>(a);
-        p.profile_intensity[i] = static_cast<float>(y);
-    }
-}
+// Pairs of peaks every 0.6 degree over 5..155 degrees 2-theta: 500 found.
+void load_busy_profile() { torvan::bench::load_busy_profile(0.6); }
 
 void settle() {
     QCoreApplication::sendPostedEvents();
