@@ -199,9 +199,7 @@ void refresh_cell_tab(bool from_ics) {
     read_cell_params();
     const bool limits = work_values.work_lambda > 0 && work_values.angle_max > 0;
     if (limits) {
-        calc_reflections();
-        fill_calc_grid();
-        fill_calc_list();
+        calc_reflections();  // refills both lists
         page().Color95Button8->setVisible(true);
     }
     const QString caption = ("Calc. diagram (" + file_part(crystal.cell_file_name) + ")").trimmed();
@@ -325,9 +323,7 @@ void Tform1::calcul_diagramme() {
         return;
     }
     crystal.cell_initial = crystal.cell;
-    calc_reflections();
-    fill_calc_grid();
-    fill_calc_list();
+    calc_reflections();  // refills both lists
     show_start_values();
     draw_diagram();
 }
