@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "errors.h"
+#include "fingerprint.h"
 #include "number_text.h"
 #include "peak_editing.h"
 
@@ -104,10 +105,7 @@ int crop_peaks() {
     for (int i = 1; i <= n; ++i) {
         if (p.peak_angle[i] < lo) continue;
         if (p.peak_angle[i] > hi) break;
-        ++k;
-        p.peak_angle[k] = p.peak_angle[i];
-        p.peak_intensity[k] = p.peak_intensity[i];
-        peak_type[k] = peak_type[i];
+        move_peak_entry(++k, i);
     }
     p.peak_count = k;
     return k;
@@ -120,18 +118,14 @@ uint64_t peak_list_print() {
     entries.reserve(static_cast<std::size_t>(n));
     for (int i = 1; i <= n; ++i) entries.emplace_back(peaks.peak_angle[i], peaks.peak_intensity[i]);
     std::sort(entries.begin(), entries.end());
-    // FNV-1a over the count and the bits of every entry.
-    uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](uint64_t word) {
-        h ^= word;
-        h *= 1099511628211ull;
-    };
-    mix(static_cast<uint64_t>(n));
+    // Over the count and the bits of every entry.
+    Fingerprint print;
+    print.mix(static_cast<uint64_t>(n));
     for (const auto& [angle, intensity] : entries) {
-        mix(std::bit_cast<uint64_t>(angle));
-        mix(std::bit_cast<uint64_t>(intensity));
+        print.mix(std::bit_cast<uint64_t>(angle));
+        print.mix(std::bit_cast<uint64_t>(intensity));
     }
-    return h;
+    return print.value();
 }
 
 void mark_peaks_as_file() { peaks.peak_file_print = peak_list_print(); }

@@ -78,4 +78,6 @@ void compute_reciprocal_cell() {
     crystal.b_matrix = b;
 }
 
+double bragg_d(double angle, double lambda, double per_radian) { return lambda / (2 * std::sin(angle / per_radian)); }
+
 }  // namespace torvan

@@ -13,4 +13,11 @@ void find_crystal_system();
 // ArithmeticError and leaves both as they were.
 void compute_reciprocal_cell();
 
+// Bragg's law: the d-spacing (angstrom) of a line seen at `angle` with wavelength `lambda`,
+// lambda / (2 sin(angle / per_radian)). `per_radian` is the angle's units in one radian of
+// theta: one of the truncated kTwoThetaPerRad constants for 2-theta degrees, kDegPerRad for
+// theta degrees; each caller keeps its own, as its stored and shown values depend on it.
+// Not finite where the sine is 0.
+double bragg_d(double angle, double lambda, double per_radian);
+
 }  // namespace torvan

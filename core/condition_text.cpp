@@ -28,17 +28,11 @@ std::string translate_condition(std::string_view line) {
 }
 
 std::vector<std::string> centring_lines(char letter, const std::string& system_code) {
-    switch (system_code == "RHOM" ? 'P' : letter) {
-        case 'I': return {"h+k+l=2n"};
-        case 'F': return {"h+k=2n", "k+l=2n", "l+h=2n"};
-        case 'A': return {"k+l=2n"};
-        case 'B': return {"l+h=2n"};
-        case 'C': return {"h+k=2n"};
-        case 'R':
-            if (system_code == "HEXA") return {"-h+k+l=3n"};
-            return {};
-        default: return {};
-    }
+    std::vector<std::string> out;
+    const std::string_view lattice = lattice_letter_of(std::string_view(&letter, 1), system_code);
+    if (const auto conditions = centring_conditions(lattice[0], system_code))
+        for (const CentringCondition& c : *conditions) out.emplace_back(c.text);
+    return out;
 }
 
 ConditionListing list_condition_lines(ConditionStyle style) {
@@ -52,8 +46,7 @@ ConditionListing list_condition_lines(ConditionStyle style) {
     const char letter = sg[0];
     if (dialog && letter != 'P') out.lines.push_back("Bravais lattice:");
     for (std::string& c : centring_lines(letter, crystal.system_code)) out.lines.push_back(std::move(c));
-    const char shown = crystal.system_code == "RHOM" ? 'P' : letter;
-    if (dialog && shown != 'P') out.lines.push_back("  ");
+    if (dialog && lattice_letter_of(sg, crystal.system_code) != "P") out.lines.push_back("  ");
 
     TSpaceGroupConditions& t = sg_conditions;
     if (t.cond_line_count <= 0) {

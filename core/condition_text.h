@@ -12,8 +12,8 @@ namespace torvan {
 // "H=0 L=0 KN2" gives "h=0,  l=0,  k=2n".
 std::string translate_condition(std::string_view line);
 
-// The centring conditions of a lattice letter for a crystal system ("R" on hexagonal axes
-// only; a rhombohedral system counts as primitive).
+// The texts of centring_conditions for the lattice letter of a space group starting with
+// `letter` ("R" on hexagonal axes only; a rhombohedral system counts as primitive).
 std::vector<std::string> centring_lines(char letter, const std::string& system_code);
 
 enum class ConditionStyle {

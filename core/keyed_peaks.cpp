@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "file_loading.h"
 #include "number_text.h"
 #include "peak_editing.h"
@@ -34,8 +35,7 @@ ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span
             double x = 0;
             if (!read_number(text, x)) return row_error(r);
             // The d-spacing of the typed angle must exist: no peak at 0 degrees.
-            const double s = theta ? std::sin(x / kDegPerRad) : std::sin(x / kTwoThetaPerRadGen);
-            if (s == 0 || !std::isfinite(typed.lambda / (2 * s))) return row_error(r);
+            if (!std::isfinite(bragg_d(x, typed.lambda, theta ? kDegPerRad : kTwoThetaPerRadGen))) return row_error(r);
             two_theta = theta ? 2 * x : x;
             if (!std::isfinite(two_theta)) return row_error(r);  // a theta angle too large to double
         }

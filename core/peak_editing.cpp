@@ -6,18 +6,16 @@
 #include <utility>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "plot_frame.h"
 
 namespace torvan {
-namespace {
 
-void move_entry(long to, long from) {
+void move_peak_entry(long to, long from) {
     peaks.peak_angle[to] = peaks.peak_angle[from];
     peaks.peak_intensity[to] = peaks.peak_intensity[from];
     peak_type[to] = peak_type[from];
 }
-
-}  // namespace
 
 int point_at_or_below(std::span<const float> angle, double two_theta) {
     const int n = static_cast<int>(angle.size());
@@ -44,7 +42,7 @@ AddPeak add_peak(double two_theta) {
 
 bool delete_peak(int i) {
     if (i < 1 || i > peaks.peak_count) return false;
-    for (long j = i; j < peaks.peak_count; ++j) move_entry(j, j + 1);
+    for (long j = i; j < peaks.peak_count; ++j) move_peak_entry(j, j + 1);
     --peaks.peak_count;
     return true;
 }
@@ -72,7 +70,7 @@ int keep_peak_types(const std::array<bool, 5>& keep) {
     int kept = 0;
     for (long i = 1; i <= peaks.peak_count; ++i) {
         const int32_t t = peak_type[i];
-        if (t >= 1 && t <= 5 && keep[static_cast<std::size_t>(t - 1)]) move_entry(++kept, i);
+        if (t >= 1 && t <= 5 && keep[static_cast<std::size_t>(t - 1)]) move_peak_entry(++kept, i);
     }
     peaks.peak_count = kept;
     return kept;
@@ -84,9 +82,7 @@ void mark_peaks_unclassified() {
 }
 
 bool d_spacing(double two_theta, double lambda, double& d) {
-    const double s = std::sin(two_theta / kTwoThetaPerRadPeaks);
-    if (s == 0) return false;
-    d = lambda / (2 * s);
+    d = bragg_d(two_theta, lambda, kTwoThetaPerRadPeaks);
     return std::isfinite(d);
 }
 

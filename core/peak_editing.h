@@ -29,6 +29,10 @@ enum class AddPeak { added, too_many, already_there, refused };
 // an angle that is not finite or lies where there is no profile.
 AddPeak add_peak(double two_theta);
 
+// Copies peak `from`'s angle, intensity and type to place `to` (1-based), as every
+// reordering or removal of peaks must.
+void move_peak_entry(long to, long from);
+
 // Removes entry i (1..peak_count); the entries after it move down with their types.
 // False, nothing changed, for any other i.
 bool delete_peak(int i);
@@ -49,8 +53,8 @@ int keep_peak_types(const std::array<bool, 5>& keep);
 // unknown): every peak becomes type 1 and Peak Kill closes until the next classification.
 void mark_peaks_unclassified();
 
-// d-spacing of a 2-theta angle in degrees, lambda / (2 sin(angle / 114.5916)); false where
-// the sine is 0 or the result is not finite.
+// d-spacing of a measured peak's 2-theta angle in degrees (bragg_d with kTwoThetaPerRadPeaks);
+// false where the sine is 0 or the result is not finite.
 bool d_spacing(double two_theta, double lambda, double& d);
 
 }  // namespace torvan

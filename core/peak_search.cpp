@@ -6,6 +6,7 @@
 #include <string>
 
 #include "errors.h"
+#include "fingerprint.h"
 #include "number_text.h"
 #include "peak_editing.h"
 #include "savitzky_golay.h"
@@ -141,22 +142,18 @@ std::span<const float> profile_intensities() {
     return {profile.profile_intensity.data(), static_cast<std::size_t>(std::max(profile.profile_count, 0))};
 }
 
-// FNV-1a over the point count and the bits of every angle and intensity: tells whether the
-// derivative still belongs to the profile, whichever command replaced or cropped it.
+// Over the point count and the bits of every angle and intensity, 32 bits a word: tells
+// whether the derivative still belongs to the profile, whichever command replaced or cropped it.
 uint64_t profile_fingerprint() {
-    uint64_t h = 14695981039346656037ull;
-    const auto mix = [&h](uint32_t word) {
-        h ^= word;
-        h *= 1099511628211ull;
-    };
-    mix(static_cast<uint32_t>(profile.profile_count));
+    Fingerprint print;
+    print.mix(static_cast<uint32_t>(profile.profile_count));
     for (const auto series : {profile_angles(), profile_intensities()})
         for (const float v : series) {
             uint32_t bits;
             std::memcpy(&bits, &v, sizeof bits);
-            mix(bits);
+            print.mix(bits);
         }
-    return h;
+    return print.value();
 }
 
 void compute_second_derivative() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "number_text.h"
 #include "working_data.h"
 
@@ -130,9 +131,8 @@ std::string cursor_readout(double x, bool theta, double lambda, int angle_width,
     std::string text = theta ? "T=" : "2T=";
     text += format_fixed(x, angle_width, 2);
     text += d_label;
-    const double s = std::sin(theta ? x / kDegPerRad : x / kTwoThetaPerRadCursor);
-    const double d = lambda / (2 * s);
-    if (s != 0 && std::isfinite(d)) text += format_fixed(d, 7, 3);
+    const double d = bragg_d(x, lambda, theta ? kDegPerRad : kTwoThetaPerRadCursor);
+    if (std::isfinite(d)) text += format_fixed(d, 7, 3);
     return text;
 }
 

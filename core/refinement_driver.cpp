@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "errors.h"
 #include "number_text.h"
 #include "refinement_results.h"
@@ -92,9 +93,9 @@ double cubic_start_a(double lambda) {
     if (n <= 0) throw ArithmeticError("Division by zero");
     double sum = 0;
     for (long i = 1; i <= n; ++i) {
-        const double s = std::sin(static_cast<double>(selection.sel_obs_2theta[i]) / kTwoThetaPerRadGen);
-        if (s == 0.0) throw ArithmeticError("Division by zero");
-        const double d = lambda / (2.0 * s);
+        // The sine of theta is 0 only at 0 degrees.
+        if (selection.sel_obs_2theta[i] == 0) throw ArithmeticError("Division by zero");
+        const double d = bragg_d(selection.sel_obs_2theta[i], lambda, kTwoThetaPerRadGen);
         const double h = selection.sel_h[i], k = selection.sel_k[i], l = selection.sel_l[i];
         sum += d * std::sqrt(h * h + k * k + l * l);
     }

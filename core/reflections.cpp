@@ -122,8 +122,7 @@ void merge_candidates(const std::vector<TRawReflection>& c, double lambda) {
 
 void generate_reflections() {
     BusyCursor busy;
-    crystal.lattice_letter = crystal.space_group.substr(0, 1);
-    if (crystal.system_code == "RHOM") crystal.lattice_letter = "P";
+    set_lattice_letter();
 
     if (!read_space_group()) return;
 

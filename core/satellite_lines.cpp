@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "number_text.h"
 #include "working_data.h"
 
@@ -26,7 +27,7 @@ namespace {
 // Where the line of wavelength `to` of the reflection seen at `two_theta` with wavelength
 // `from` lies (2-theta degrees); none when its sine of theta would exceed 1.
 std::optional<double> line_angle(double two_theta, double from, double to) {
-    const double d = from / (2 * std::sin(two_theta / kTwoThetaPerRadPeaks));
+    const double d = bragg_d(two_theta, from, kTwoThetaPerRadPeaks);
     const double x = to / (2 * d);
     if (!(std::fabs(x) <= 1)) return std::nullopt;  // NaN too
     return kTwoThetaPerRadPeaks * std::atan2(x, std::sqrt(1 - x * x));

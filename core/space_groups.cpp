@@ -228,6 +228,37 @@ void test_conditions(int32_t h, int32_t k, int32_t l, int32_t& absent) {
     }
 }
 
+std::string_view lattice_letter_of(std::string_view space_group, std::string_view system_code) {
+    if (system_code == "RHOM") return "P";
+    return space_group.substr(0, 1);
+}
+
+void set_lattice_letter() { crystal.lattice_letter = lattice_letter_of(crystal.space_group, crystal.system_code); }
+
+std::optional<std::span<const CentringCondition>> centring_conditions(char letter, std::string_view system_code) {
+    static constexpr CentringCondition body[] = {{"h+k+l=2n", 1, 1, 1, 2}};
+    static constexpr CentringCondition faces[] = {
+        {"h+k=2n", 1, 1, 0, 2}, {"k+l=2n", 0, 1, 1, 2}, {"l+h=2n", 1, 0, 1, 2}};
+    static constexpr CentringCondition face_a[] = {{"k+l=2n", 0, 1, 1, 2}};
+    static constexpr CentringCondition face_b[] = {{"l+h=2n", 1, 0, 1, 2}};
+    static constexpr CentringCondition face_c[] = {{"h+k=2n", 1, 1, 0, 2}};
+    static constexpr CentringCondition obverse[] = {{"-h+k+l=3n", -1, 1, 1, 3}};
+    using Conditions = std::span<const CentringCondition>;
+    switch (letter) {
+        case 'P': return Conditions{};
+        case 'I': return Conditions{body};
+        case 'F': return Conditions{faces};
+        case 'A': return Conditions{face_a};
+        case 'B': return Conditions{face_b};
+        case 'C': return Conditions{face_c};
+        case 'R':
+            if (system_code == "HEXA") return Conditions{obverse};
+            if (system_code == "RHOM") return Conditions{};
+            return std::nullopt;
+        default: return std::nullopt;
+    }
+}
+
 void test_lattice(int32_t h, int32_t k, int32_t l, int32_t& absent) {
     if (h == 0 && k == 0 && l == 0) {
         absent = 1;
@@ -235,20 +266,11 @@ void test_lattice(int32_t h, int32_t k, int32_t l, int32_t& absent) {
     }
     const int64_t h6 = h, k6 = k, l6 = l;
     const std::string& letter = crystal.lattice_letter.str();
-    const char c = letter.empty() ? '\0' : letter[0];
-    bool kept = false;
-    switch (c) {
-        case 'P': kept = true; break;
-        case 'I': kept = divisible(h6 + k6 + l6, 2); break;
-        case 'F': kept = divisible(h6 + k6, 2) && divisible(k6 + l6, 2) && divisible(l6 + h6, 2); break;
-        case 'A': kept = divisible(k6 + l6, 2); break;
-        case 'B': kept = divisible(l6 + h6, 2); break;
-        case 'C': kept = divisible(h6 + k6, 2); break;
-        case 'R':
-            kept = (crystal.system_code == "HEXA" && divisible(-h6 + k6 + l6, 3)) || crystal.system_code == "RHOM";
-            break;
-        default: kept = false;
-    }
+    const auto centring = centring_conditions(letter.empty() ? '\0' : letter[0], crystal.system_code);
+    bool kept = centring.has_value();
+    if (kept)
+        for (const CentringCondition& c : *centring)
+            kept = kept && divisible(c.h_factor * h6 + c.k_factor * k6 + c.l_factor * l6, c.modulus);
     if (!kept) {
         absent = 1;
         return;

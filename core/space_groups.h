@@ -3,6 +3,8 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,6 +72,26 @@ ReadResult<SpaceGroupEntry> read_space_group_entry(Bytes file, std::string_view 
 // were, except after a word that is not decoded, where they hold the entry's lines and
 // count and the lines decoded before it.
 bool read_space_group();
+
+// The lattice letter whose centring test_lattice applies: the space group's first letter
+// (none without a group), but P for a rhombohedral cell, whose R lattice is primitive on
+// its own axes. A view into `space_group` or a literal.
+std::string_view lattice_letter_of(std::string_view space_group, std::string_view system_code);
+// Sets crystal.lattice_letter to that of crystal.space_group and crystal.system_code.
+void set_lattice_letter();
+
+// One centring condition: h k l is kept when h_factor h + k_factor k + l_factor l is a
+// multiple of `modulus`; `text` is the condition as the lists show it.
+struct CentringCondition {
+    std::string_view text;
+    int h_factor, k_factor, l_factor, modulus;
+};
+
+// The centring conditions of a lattice letter on a crystal system, which test_lattice applies
+// and the condition lists show: none for P and for R on rhombohedral axes, the obverse
+// condition for R on hexagonal axes. nullopt where the letter keeps no reflection at all
+// (R on other axes, a letter that names no lattice).
+std::optional<std::span<const CentringCondition>> centring_conditions(char letter, std::string_view system_code);
 
 // absent = 1 when the lattice centring (crystal.lattice_letter) or a decoded condition
 // forbids h k l, else 0. The origin is always absent.

@@ -22,9 +22,11 @@
 #include "errors.h"
 #include "label_text.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "routines.h"
 #include "services.h"
+#include "space_groups.h"
 #include "vcl_grid.h"
 #include "windows.h"
 #include "working_data.h"
@@ -46,7 +48,6 @@ QLineEdit* cell_box(int n) {
     return boxes[n - 1];
 }
 
-QString fixed(double v, int width, int decimals) { return QString::fromStdString(format_fixed(v, width, decimals)); }
 QString file_part(const std::string& path) {
     return QString::fromStdString(std::filesystem::path(path).filename().string());
 }
@@ -151,8 +152,7 @@ bool load_space_groups() {
 
 // An ".ics" symbol that is not in the list falls back to "No ext." (no conditions), said aloud.
 void select_system_and_group(bool fall_back_to_no_ext) {
-    crystal.lattice_letter = crystal.space_group.substr(0, 1);
-    if (crystal.system_code == "RHOM") crystal.lattice_letter = "P";
+    set_lattice_letter();
     if (const int i = find_system_item(crystal.system_code); i >= 0) select_row(page().ListBox1, i);
     if (crystal.space_group.empty()) return;
     QListWidget* list = page().ListBox2;

@@ -8,14 +8,13 @@
 #include "file_loading.h"
 #include "guarded.h"
 #include "loading.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "services.h"
 #include "window_bounds.h"
 
 namespace torvan {
 namespace {
-
-QString fixed(double v) { return QString::fromStdString(format_fixed(v, 8, 5)); }
 
 bool read_box(const QLineEdit* box, double& value) {
     return convert_real(box->text().toStdString(), value) == 0 && std::isfinite(value);
@@ -103,9 +102,9 @@ void Tflilambda::clicklistbox(int row) {
         w->setVisible(anode);
     if (anode) {
         const TAnodeRow& a = anode_row(row);
-        ui.Edit51->setText(fixed(a.kalpha1));
-        ui.Edit54->setText(fixed(a.kalpha2));
-        ui.Edit57->setText(fixed(a.kalpha_mean));
+        ui.Edit51->setText(fixed(a.kalpha1, 8, 5));
+        ui.Edit54->setText(fixed(a.kalpha2, 8, 5));
+        ui.Edit57->setText(fixed(a.kalpha_mean, 8, 5));
     } else {
         ui.Edit51->setText("0");
         ui.Edit54->setText("0");

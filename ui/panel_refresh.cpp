@@ -6,6 +6,7 @@
 
 #include "label_text.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "peak_window.h"
 #include "radio_group.h"
@@ -16,7 +17,6 @@
 namespace torvan {
 namespace {
 
-QString fixed(double v, int width, int decimals) { return QString::fromStdString(format_fixed(v, width, decimals)); }
 QString angle(double two_theta, bool theta) { return fixed(theta ? two_theta * 0.5 : two_theta, 8, 2); }
 QString file_part(const std::string& path) {
     return QString::fromStdString(std::filesystem::path(path).filename().string());

@@ -15,6 +15,7 @@
 #include "guarded.h"
 #include "keyed_peaks.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "peak_editing.h"
 #include "routines.h"
@@ -27,7 +28,6 @@
 namespace torvan {
 namespace {
 
-QString fixed(double v, int width, int decimals) { return QString::fromStdString(format_fixed(v, width, decimals)); }
 
 // The window of the page: bound before its creation handler resets the grid, when form1 is
 // not set yet.

@@ -22,6 +22,7 @@
 #include "help_viewer.h"
 #include "label_text.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "peak_editing.h"
 #include "peak_search.h"
@@ -53,7 +54,6 @@ QColor type_colour(int32_t type) {
 }
 
 QString text_of(const std::string& s) { return QString::fromStdString(s); }
-QString fixed(double v, int width, int decimals) { return text_of(format_fixed(v, width, decimals)); }
 QString file_part(const std::string& path) { return text_of(std::filesystem::path(path).filename().string()); }
 
 // The peak grid's cells: white, the text in its peak's colour, centred as the grid centres it

@@ -1,6 +1,7 @@
 // Page 4, "Cell refinement": "Compute", the zero-term model panel, the "Before" and "After
 // refinement" lists, the parameter table, Exchange, Restore and a new start wavelength.
 // The rules are the core's (refinement_driver.h, refinement_results.h).
+#include "number_cells.h"
 #include "refinement_page.h"
 
 #include <QCheckBox>
@@ -30,7 +31,6 @@ CalculFunction refinement_library = &calcul;
 
 namespace {
 
-QString fixed(double v, int width, int decimals) { return QString::fromStdString(format_fixed(v, width, decimals)); }
 
 // The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
 double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "angles.h"
+#include "cell_math.h"
 #include "diagram_window.h"
 #include "focus_filter.h"
 #include "guarded.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "pairing.h"
 #include "radio_group.h"
@@ -28,7 +30,6 @@ namespace {
 
 constexpr int kHklColumn = 1;
 
-QString fixed(double v, int width, int decimals) { return QString::fromStdString(format_fixed(v, width, decimals)); }
 
 QString right_aligned(int v, int width) {
     std::string s = std::to_string(v);
@@ -113,7 +114,7 @@ void fill_peak_list() {
     set_peak_list_widths(g);
     for (int i = 1; i <= peaks.peak_count; ++i) {
         const double angle = peaks.peak_angle[i];
-        const double d = work_values.work_lambda / (2 * std::sin(angle / kTwoThetaPerRadPeaks));
+        const double d = bragg_d(angle, work_values.work_lambda, kTwoThetaPerRadPeaks);
         g.set_cells(0, i, QString::number(i));
         // A peak at 0 degrees has no d-spacing.
         g.set_cells(1, i, std::isfinite(d) ? fixed(d, 8, 4) : QString());
