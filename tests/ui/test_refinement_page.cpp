@@ -597,7 +597,8 @@ private slots:
         page().Edit29->setText("0");
         compute();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        const TCell first = refine_state.cell_refined;
+        QVERIFY(refine_state.result);
+        const TCell first = refine_state.result->cell;
         const double zero1 = dll_params[1], sigma_a = dll_sigmas[3], sigma_zero = dll_sigmas[1];
         QVERIFY(std::fabs(first.a - kLab6) < 2e-4);
         QVERIFY(std::fabs(zero1 * 57.2957 - shift) < 0.005);
@@ -616,7 +617,8 @@ private slots:
         QCOMPARE(selection.sel_count, 15);
         compute();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        QVERIFY(std::fabs(refine_state.cell_refined.a - first.a) < sigma_a);
+        QVERIFY(refine_state.result);
+        QVERIFY(std::fabs(refine_state.result->cell.a - first.a) < sigma_a);
         QVERIFY(std::fabs(dll_params[1] - zero1) * 57.2957 < sigma_zero);  // radians, and degrees of 2-theta
 
         // Restore: the typed cell, no zero shift, the same wavelength.
