@@ -313,6 +313,25 @@ private slots:
         QVERIFY(grid_empty(after));
     }
 
+    void the_after_list_keeps_the_zero_model_it_was_refined_with() {
+        World w;
+        lab6_start(w);
+        page().Edit29->setText("0.0");
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        auto* after = page().StringGrid6;
+        const QStringList row2 = row(after, 2);
+        const QString deviation = page().edit41->text();
+        // The model changes after the Compute: the refined zero is still a constant shift.
+        page().CheckBox7->click();
+        radio_item(form1->ui.RadioGroup2, 1)->click();
+        form1->ui.BitBtn17->click();
+        QCOMPARE(refine_state.zero_model, 2);
+        click_cell(page().StringGrid8, 1, 1);
+        QCOMPARE(row(after, 2), row2);
+        QCOMPARE(page().edit41->text(), deviation);
+    }
+
     void a_selected_row_is_marked_in_both_lists() {
         World w;
         lab6_start(w);
