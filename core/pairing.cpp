@@ -25,22 +25,7 @@ void swap_pairs(int i, int j) {
     std::swap(s.sel_calc_2theta[i], s.sel_calc_2theta[j]);
 }
 
-// The calculated reflection nearest to a 2-theta, 0 when none lies within 1000 degrees.
-// Only strictly smaller distances replace the best, so the lowest index wins a tie.
-int nearest_calc(double two_theta, double& distance) {
-    int best = 0;
-    distance = kNoneYet;
-    for (int j = 1; j <= calc_refl.calc_count; ++j) {
-        const double d = std::fabs(two_theta - static_cast<double>(calc_refl.calc_2theta[j]));
-        if (d < distance) {
-            distance = d;
-            best = j;
-        }
-    }
-    return best;
-}
-
-// The same search over the measured peaks.
+// The search of nearest_reflection over the measured peaks.
 int nearest_peak(double two_theta, double& distance) {
     int best = 0;
     distance = kNoneYet;
@@ -122,7 +107,7 @@ void pick_measured(const DiagramClick& c) {
     for (int i = 1; i <= peaks.peak_count; ++i) {
         if (!under_click(c, peaks.peak_angle[i])) continue;
         double distance = 0;
-        const int j = nearest_calc(peaks.peak_angle[i], distance);
+        const int j = nearest_reflection(peaks.peak_angle[i], distance);
         last_partner = j;
         if (j == 0 || distance > work_values.angle_tolerance || already_paired(j)) continue;
         if (add_pair(i, j)) marks.marked_peak = i;
@@ -132,6 +117,19 @@ void pick_measured(const DiagramClick& c) {
 }
 
 }  // namespace
+
+int nearest_reflection(double two_theta, double& distance) {
+    int best = 0;
+    distance = kNoneYet;
+    for (int j = 1; j <= calc_refl.calc_count; ++j) {
+        const double d = std::fabs(two_theta - static_cast<double>(calc_refl.calc_2theta[j]));
+        if (d < distance) {
+            distance = d;
+            best = j;
+        }
+    }
+    return best;
+}
 
 void sort_selection() {
     // At most 500 pairs: the exchange sort itself is fast enough and gives its own order of ties.
@@ -159,7 +157,7 @@ bool auto_select(std::string_view tolerance_text, bool theta) {
         const double angle = peaks.peak_angle[i];
         if (angle < work_values.angle_min || angle > work_values.angle_max) continue;
         double distance = 0;
-        const int j = nearest_calc(angle, distance);
+        const int j = nearest_reflection(angle, distance);
         if (j == 0 || distance > work_values.angle_tolerance) continue;
         // One pair per peak: the list cannot outgrow the peak list.
         add_pair(i, j);
@@ -212,6 +210,21 @@ bool retype_pair(int pair, std::string_view text) {
     selection.sel_l[pair] = calc_refl.calc_l[j];
     selection.sel_calc_2theta[pair] = calc_refl.calc_2theta[j];
     return true;
+}
+
+void pair_with_nearest_lines() {
+    for (long i = 1; i <= selection.sel_count; ++i) {
+        double distance = 0;
+        const int nearest = nearest_reflection(selection.sel_obs_2theta[i], distance);
+        if (nearest > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[nearest];
+    }
+}
+
+void pair_by_indices() {
+    for (long i = 1; i <= selection.sel_count; ++i) {
+        const int j = find_calc_reflection(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i]);
+        if (j > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
+    }
 }
 
 }  // namespace torvan

@@ -61,6 +61,20 @@ ClickResult diagram_click(const DiagramClick& click, bool selection_page, std::s
 // Index of the first calculated reflection with exactly these indices (signs included), 0 when none.
 int find_calc_reflection(int32_t h, int32_t k, int32_t l);
 
+// The calculated reflection nearest to a 2-theta and its distance; 0 (distance 1000) when
+// none lies within 1000 degrees. Only strictly smaller distances replace the best, so the
+// lowest index wins a tie.
+int nearest_reflection(double two_theta, double& distance);
+
+// Exchange and Restore: every pair takes the calculated angle of the reflection nearest to
+// its measured angle, and keeps its own h k l. With no calculated reflection a pair keeps
+// its angle.
+void pair_with_nearest_lines();
+
+// A new start wavelength: every pair takes the calculated angle of the first reflection
+// with its h k l; a pair whose indices are not in the list keeps its angle.
+void pair_by_indices();
+
 // Gives pair `pair` (1..sel_count) the indices read from `text` and the calculated angle of
 // the first calculated reflection that has them. False, with the pair unchanged, when none has.
 bool retype_pair(int pair, std::string_view text);

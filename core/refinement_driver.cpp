@@ -31,8 +31,7 @@ bool read_float_box(std::string_view text, double& value) {
     return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
 }
 
-void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
-    refused = 0;
+std::optional<Refusal> prepare_refinement(const RefineEntries& entries) {
     dll_flags.fill(0.0f);
     const TCell& c = crystal.cell;
     dll_params[3] = static_cast<float>(c.a);
@@ -43,20 +42,12 @@ void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
     dll_params[8] = static_cast<float>(c.gamma);
 
     double lambda = 0;
-    if (!read_float_box(entries.lambda_text, lambda)) {
-        show_error("Error on Lambda!");
-        refused = 1;
-        return;
-    }
+    if (!read_float_box(entries.lambda_text, lambda)) return Refusal{"Error on Lambda!"};
     work_values.work_lambda = lambda;
     dll_params[2] = static_cast<float>(lambda);
 
     double zero = 0;
-    if (!read_float_box(entries.zero_text, zero)) {
-        show_error("Error on Angular Shift!");
-        refused = 1;
-        return;
-    }
+    if (!read_float_box(entries.zero_text, zero)) return Refusal{"Error on Angular Shift!"};
     dll_params[1] = static_cast<float>(zero);
 
     dll_flags[1] = entries.refine_zero ? 1.0f : 0.0f;
@@ -67,25 +58,16 @@ void prepare_refinement(const RefineEntries& entries, int32_t& refused) {
     for (long i = 1; i <= kRefineParams; ++i)
         if (dll_flags[i] != 0.0f) ++refine_count;
 
-    if (selection.sel_count < refine_count + 1) {
-        show_error("Nb of selected reflections too low");
-        refused = 1;
-        return;
-    }
-    if (refine_count > kMaxRefinedParams) {
-        show_error("Too many parameters to refine: at most " + std::to_string(kMaxRefinedParams) +
-                   " can be refined at once.");
-        refused = 1;
-        return;
-    }
+    if (selection.sel_count < refine_count + 1) return Refusal{"Nb of selected reflections too low"};
+    if (refine_count > kMaxRefinedParams)
+        return Refusal{"Too many parameters to refine: at most " + std::to_string(kMaxRefinedParams) +
+                       " can be refined at once."};
     // A fixed e/R is not a model the library has: it would shift by the value taken as degrees
     // of 2-theta and hand back a number that is no e/R.
-    if (refine_state.zero_model == 2 && !entries.refine_zero && dll_params[1] != 0.0f) {
-        show_error("With the sample eccentricity model, e/R can only be refined or be 0: "
-                   "check \"To refine\" for it, or set its start value to 0.");
-        refused = 1;
-        return;
-    }
+    if (refine_state.zero_model == 2 && !entries.refine_zero && dll_params[1] != 0.0f)
+        return Refusal{"With the sample eccentricity model, e/R can only be refined or be 0: "
+                       "check \"To refine\" for it, or set its start value to 0."};
+    return std::nullopt;
 }
 
 double cubic_start_a(double lambda) {
@@ -112,29 +94,15 @@ std::string refinement_status() {
     return s;
 }
 
-RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul) {
-    if (selection.sel_count == 0) {
-        show_error("No selected reflections!");
-        return RefineOutcome::refused;
-    }
-    if (selection.sel_count < 0 || selection.sel_count > kRefineReflections)
-        throw RangeError("Range check error: " + std::to_string(selection.sel_count) + " selected reflections");
-    if (crystal.system_code.empty()) {
-        show_error("No system!");
-        return RefineOutcome::refused;
-    }
-    int16_t dll_system = static_cast<int16_t>(static_cast<unsigned char>(crystal.system_code[0]));
+namespace {
 
-    int32_t refused = 0;
-    prepare_refinement(entries, refused);
-    if (refused == 1) return RefineOutcome::refused;
+RefinementRun refused(std::string message) {
+    drop_refinement_result();
+    return {RefineOutcome::refused, Refusal{std::move(message)}, std::nullopt};
+}
 
-    if (crystal.system_code == "CUBI") {
-        const double a = cubic_start_a(work_values.work_lambda);
-        if (std::fabs(a) > FLT_MAX) throw ArithmeticError("Floating point overflow");
-        dll_params[3] = static_cast<float>(a);
-    }
-
+// The request as the library takes it, once the checks passed.
+void fill_call_buffers() {
     dll_h.fill(0.0f);
     dll_k.fill(0.0f);
     dll_l.fill(0.0f);
@@ -147,55 +115,102 @@ RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul
     }
     fill_title();
     if (refine_state.zero_model == 2 && dll_flags[1] == 1.0f) dll_flags[1] = -1.0f;
+}
 
+bool ended_normally() {
+    if (refinement_status() != torvan_api::kSuccessStatus) return false;
+    for (long i = 1; i <= kRefineParams; ++i)
+        if (!std::isfinite(dll_params[i])) return false;
+    return true;
+}
+
+// The returned buffers of a call that ended normally, as one value.
+RefinementResult returned_result() {
+    RefinementResult r;
+    r.zero = dll_params[1];
+    r.lambda = dll_params[2];
+    r.cell = TCell{dll_params[3], dll_params[4], dll_params[5], dll_params[6], dll_params[7], dll_params[8]};
+    r.zero_sigma = dll_sigmas[1];
+    r.lambda_sigma = dll_sigmas[2];
+    r.cell_sigma = TCell{dll_sigmas[3], dll_sigmas[4], dll_sigmas[5], dll_sigmas[6], dll_sigmas[7], dll_sigmas[8]};
+    r.refined_params = refine_count;
+    r.pairs = refined_pairs();
+    r.deviation = final_deviation(r.pairs, r.refined_params);
+    return r;
+}
+
+}  // namespace
+
+void drop_refinement_result() { refine_state.result.reset(); }
+
+RefinementRun run_refinement(const RefineEntries& entries, CalculFunction calcul) {
+    if (selection.sel_count == 0) return refused("No selected reflections!");
+    if (selection.sel_count < 0 || selection.sel_count > kRefineReflections)
+        throw RangeError("Range check error: " + std::to_string(selection.sel_count) + " selected reflections");
+    if (crystal.system_code.empty()) return refused("No system!");
+    int16_t dll_system = static_cast<int16_t>(static_cast<unsigned char>(crystal.system_code[0]));
+
+    if (std::optional<Refusal> refusal = prepare_refinement(entries)) return refused(std::move(refusal->message));
+
+    if (crystal.system_code == "CUBI") {
+        const double a = cubic_start_a(work_values.work_lambda);
+        if (std::fabs(a) > FLT_MAX) throw ArithmeticError("Floating point overflow");
+        dll_params[3] = static_cast<float>(a);
+    }
+    fill_call_buffers();
     {
         BusyCursor busy;
         calcul(dll_title.data(), &dll_system, dll_params.data(), dll_flags.data(), dll_sigmas.data(),
                dll_h.data(), dll_k.data(), dll_l.data(), dll_2theta.data(), &dll_fit);
     }
-
-    bool ok = refinement_status() == torvan_api::kSuccessStatus;
-    if (ok) {
-        for (long i = 1; i <= kRefineParams; ++i)
-            if (!std::isfinite(dll_params[i])) ok = false;
+    if (!ended_normally()) {
+        drop_refinement_result();
+        return {RefineOutcome::failed, Refusal{"DLL error"}, std::nullopt};
     }
-    if (!ok) {
-        refine_state.refined_ok = false;
-        show_error("DLL error");
-        return RefineOutcome::failed;
-    }
-    refine_state.refined_ok = true;
-    refine_state.cell_refined = TCell{dll_params[3], dll_params[4], dll_params[5],
-                                      dll_params[6], dll_params[7], dll_params[8]};
-    return RefineOutcome::refined;
+    refine_state.result = returned_result();
+    return {RefineOutcome::refined, std::nullopt, refine_state.result};
 }
 
-std::vector<RefinedPair> refined_pairs(bool theta_mode) {
-    std::vector<RefinedPair> rows;
+std::vector<RefinedPair> refined_pairs() {
+    std::vector<RefinedPair> pairs;
     const double z = dll_params[1];
-    const double half = theta_mode ? 0.5 : 1.0;
     for (long i = 1; i <= selection.sel_count; ++i) {
         const double obs = selection.sel_obs_2theta[i];
         double zero = z * kDegPerRad;
         if (refine_state.zero_model == 2) zero = z * std::cos(obs / kTwoThetaPerRadGen) * kDegPerRad;
-        RefinedPair r;
-        r.h = selection.sel_h[i];
-        r.k = selection.sel_k[i];
-        r.l = selection.sel_l[i];
-        r.obs_less_zero = (obs - zero) * half;
-        r.calc = theta_mode ? static_cast<double>(dll_2theta[i]) : 2.0 * static_cast<double>(dll_2theta[i]);
-        r.diff = r.obs_less_zero - r.calc;
-        rows.push_back(r);
+        RefinedPair p;
+        p.h = selection.sel_h[i];
+        p.k = selection.sel_k[i];
+        p.l = selection.sel_l[i];
+        p.obs_less_zero = obs - zero;
+        p.calc = 2.0 * static_cast<double>(dll_2theta[i]);
+        p.diff = p.obs_less_zero - p.calc;
+        pairs.push_back(p);
     }
-    return rows;
+    return pairs;
 }
 
-bool final_deviation(const std::vector<RefinedPair>& rows, double& deviation) {
+std::vector<RefinedPair> shown_pairs(const RefinementResult& result, bool theta_mode) {
+    if (!theta_mode) return result.pairs;
+    std::vector<RefinedPair> shown = result.pairs;
+    // Halving is exact: the same figures as from the library's theta angles.
+    for (RefinedPair& p : shown) {
+        p.obs_less_zero *= 0.5;
+        p.calc *= 0.5;
+        p.diff = p.obs_less_zero - p.calc;
+    }
+    return shown;
+}
+
+std::optional<double> final_deviation(const std::vector<RefinedPair>& pairs, int32_t refined) {
     std::vector<double> diffs;
-    for (const auto& r : rows) diffs.push_back(r.diff);
-    const std::optional<double> d = pair_deviation(diffs, refine_count);
-    if (d) deviation = *d;
-    return d.has_value();
+    for (const auto& p : pairs) diffs.push_back(p.diff);
+    return pair_deviation(diffs, refined);
+}
+
+std::optional<double> shown_deviation(const RefinementResult& result, bool theta_mode) {
+    if (!theta_mode) return result.deviation;
+    return final_deviation(shown_pairs(result, true), result.refined_params);
 }
 
 }  // namespace torvan

@@ -5,10 +5,12 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "file_input.h"
 #include "list1.h"
 #include "working_data.h"
 
@@ -30,15 +32,26 @@ using torvan_api::CalculFunction;
 
 enum class RefineOutcome { refused, failed, refined };
 
+// What one "Compute" gave. The driver shows nothing: the page shows the refusal or the result.
+struct RefinementRun {
+    RefineOutcome outcome = RefineOutcome::refused;
+    std::optional<Refusal> refusal;          // not refined: the error box's text
+    std::optional<RefinementResult> result;  // refined: also kept as refine_state.result
+};
+
 // A number box as the library will get it: the whole text a number that a float can hold.
 bool read_float_box(std::string_view text, double& value);
 
-// Reads the entries into the buffers; refused = 1 when the request stops (a message was shown).
-void prepare_refinement(const RefineEntries& entries, int32_t& refused);
+// Reads the entries into the buffers; the refusal when the request stops there.
+std::optional<Refusal> prepare_refinement(const RefineEntries& entries);
 
 // The whole request: checks, buffers (the library's arguments in the working data), the
-// call, the status, and on success `refined_ok` and `cell_refined`. Shows the messages itself; the caller refreshes the page on `refined`.
-RefineOutcome run_refinement(const RefineEntries& entries, CalculFunction calcul);
+// call and the status. Keeps the result of a call that ended normally as
+// refine_state.result and drops any earlier one otherwise.
+RefinementRun run_refinement(const RefineEntries& entries, CalculFunction calcul);
+
+// The kept result goes: it is no longer that of the pairs shown.
+void drop_refinement_result();
 
 // The status text the library left in `dll_title`.
 std::string refinement_status();
@@ -46,18 +59,16 @@ std::string refinement_status();
 // Start value of a for a cubic cell: the mean of d * sqrt(h^2 + k^2 + l^2) over the pairs.
 double cubic_start_a(double lambda);
 
-// One row of the "After refinement" list, angles in the display mode.
-struct RefinedPair {
-    int32_t h = 0, k = 0, l = 0;
-    double obs_less_zero = 0;  // observed angle less the zero term of the pair
-    double calc = 0;           // calculated angle of the refined cell
-    double diff = 0;
-};
+// The pairs after a call that ended normally, from the returned buffers, in 2-theta.
+std::vector<RefinedPair> refined_pairs();
 
-// The pairs after a successful call, from the returned buffers (theta or 2-theta as shown).
-std::vector<RefinedPair> refined_pairs(bool theta_mode);
+// The pairs as shown: every angle and difference halved in theta mode.
+std::vector<RefinedPair> shown_pairs(const RefinementResult& result, bool theta_mode);
 
-// sqrt(sum of squared differences) / (pairs - refined parameters); false when that is not > 0.
-bool final_deviation(const std::vector<RefinedPair>& rows, double& deviation);
+// sqrt(sum of squared differences) / (pairs - refined parameters); none when that is not > 0.
+std::optional<double> final_deviation(const std::vector<RefinedPair>& pairs, int32_t refined);
+
+// The deviation of the pairs as shown.
+std::optional<double> shown_deviation(const RefinementResult& result, bool theta_mode);
 
 }  // namespace torvan

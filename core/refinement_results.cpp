@@ -4,7 +4,6 @@
 
 #include "cell_entry.h"
 #include "number_text.h"
-#include "pairing.h"
 #include "user_hooks.h"
 #include "working_data.h"
 
@@ -55,40 +54,18 @@ std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair) {
             format_shown(pair.calc, 8, 3), format_shown(pair.diff, 8, 4)};
 }
 
-void pair_with_nearest_lines() {
-    for (long i = 1; i <= selection.sel_count; ++i) {
-        const double obs = selection.sel_obs_2theta[i];
-        double best = 1000.0;
-        long nearest = 0;
-        for (long j = 1; j <= calc_refl.calc_count; ++j) {
-            const double d = std::fabs(obs - calc_refl.calc_2theta[j]);
-            if (d < best) {
-                best = d;
-                nearest = j;
-            }
-        }
-        if (nearest > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[nearest];
-    }
-}
-
-void pair_by_indices() {
-    for (long i = 1; i <= selection.sel_count; ++i) {
-        const int j = find_calc_reflection(selection.sel_h[i], selection.sel_k[i], selection.sel_l[i]);
-        if (j > 0) selection.sel_calc_2theta[i] = calc_refl.calc_2theta[j];
-    }
-}
-
 ExchangeOutcome take_refined_values() {
     if (selection.sel_count == 0) return ExchangeOutcome::nothing;
-    // Only the buffers of a refinement that succeeded hold refined values: after a refusal
-    // they hold the typed start values (the zero in degrees), before any call zeros.
-    if (!refine_state.result_valid) {
+    // Only a refinement that ended normally has refined values: after a refusal the buffers
+    // hold the typed start values (the zero in degrees), before any call zeros.
+    if (!refine_state.result) {
         show_error("No refined values to exchange: press Compute and let the refinement end normally first.");
         return ExchangeOutcome::refused;
     }
-    refine_state.zero_shift = dll_params[1];
-    work_values.work_lambda = dll_params[2];
-    crystal.cell = refine_state.cell_refined;
+    const RefinementResult& r = *refine_state.result;
+    refine_state.zero_shift = r.zero;
+    work_values.work_lambda = r.lambda;
+    crystal.cell = r.cell;
     return ExchangeOutcome::exchanged;
 }
 

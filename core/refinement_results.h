@@ -1,6 +1,6 @@
 // The refinement page's rules without a window: the texts and deviations of the "Before"
-// and "After refinement" lists, the two ways of giving the pairs new calculated angles, and
-// what Exchange, Restore and a new start wavelength do to the working data.
+// and "After refinement" lists, and what Exchange, Restore and a new start wavelength do to
+// the working data. The two ways of giving the pairs new calculated angles are pairing.h's.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pairing.h"
 #include "refinement_driver.h"
 
 namespace torvan {
@@ -23,18 +24,9 @@ std::array<std::string, 5> start_grid_header(bool theta);
 std::array<std::string, 5> start_grid_row(int i, bool theta);
 std::vector<double> start_differences(bool theta);
 
-// "After refinement": the heading and the texts of row i (1-based) of refined_pairs.
+// "After refinement": the heading and the texts of row i (1-based) of shown_pairs.
 std::array<std::string, 5> result_grid_header(bool theta);
 std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair);
-
-// Every pair takes the calculated angle of the reflection nearest to its measured angle
-// (the first of equal distances) and keeps its own h k l. With no calculated reflection
-// a pair keeps its angle.
-void pair_with_nearest_lines();
-
-// Every pair takes the calculated angle of the first reflection with its h k l; a pair
-// whose indices are not in the list keeps its angle.
-void pair_by_indices();
 
 enum class ExchangeOutcome {
     nothing,    // no pairs

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "list1.h"
 #include "torvan_api.h"
@@ -134,14 +136,36 @@ struct TPeakList {
     bool operator==(const TPeakList&) const = default;
 };
 
+// One pair after a refinement, angles in degrees of 2-theta.
+struct RefinedPair {
+    int32_t h = 0, k = 0, l = 0;
+    double obs_less_zero = 0;  // observed angle less the zero term of the pair
+    double calc = 0;           // calculated angle of the refined cell
+    double diff = 0;
+    bool operator==(const RefinedPair&) const = default;
+};
+
+// What a refinement that ended normally gives: the values and standard errors as the
+// library returned them, and every pair with its new calculated angle.
+struct RefinementResult {
+    double zero = 0;  // the zero term: 2-theta zero in radians, or e/R
+    double lambda = 0;
+    TCell cell;
+    double zero_sigma = 0, lambda_sigma = 0;
+    TCell cell_sigma;
+    int32_t refined_params = 0;
+    std::vector<RefinedPair> pairs;
+    std::optional<double> deviation;  // none with no more pairs than refined parameters
+    bool operator==(const RefinementResult&) const = default;
+};
+
 struct TRefineState {
     double zero_shift = 0;
-    bool refined_ok = false;
-    TCell cell_refined;
     int32_t zero_model = 0;  // 1 constant zero shift, 2 sample eccentricity e/R
-    // The library's buffers hold the result of the latest Compute, which succeeded, on the
-    // pairs as they are: the "After refinement" list and Exchange use it. Cleared with that list.
-    bool result_valid = false;
+    // The result of the latest Compute while it is that of the pairs as they are: the
+    // "After refinement" list and Exchange take it. Kept and dropped by the refinement
+    // driver alone (refinement_driver.h).
+    std::optional<RefinementResult> result;
     bool operator==(const TRefineState&) const = default;
 };
 
@@ -217,8 +241,6 @@ struct TWorkingData {
     // Scratch values shared between actions (no meaning between two of them).
     float norm_int_max = 0;
     float norm_int_min = 0;
-    float plot_xmin = 0;
-    float plot_xmax = 0;
     bool operator==(const TWorkingData&) const = default;
 };
 
@@ -248,8 +270,6 @@ inline TPeakSearch& peak_search_state = working_data.peak_search_state;
 inline List1<int32_t, kMaxPeaks>& peak_type = working_data.peak_type;
 inline float& norm_int_max = working_data.norm_int_max;
 inline float& norm_int_min = working_data.norm_int_min;
-inline float& plot_xmin = working_data.plot_xmin;
-inline float& plot_xmax = working_data.plot_xmax;
 
 // The wavelengths of a radiation: mean K-alpha, K-alpha1, K-alpha2 (angstrom) and the
 // intensity ratio I(K-alpha2)/I(K-alpha1); 0 where a value is not known.

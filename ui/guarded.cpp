@@ -4,7 +4,6 @@
 #include <QString>
 #include <exception>
 
-#include "errors.h"
 #include "services.h"
 
 namespace torvan {
@@ -20,13 +19,9 @@ void fail(const char* what) {
 void guarded(const std::function<void()>& handler) {
     try {
         handler();
-    } catch (const RangeError& e) {
-        fail(e.what());
-    } catch (const IoError& e) {
-        fail(e.what());
-    } catch (const ArithmeticError& e) {
-        fail(e.what());
     } catch (const std::exception& e) {
+        // The program's own faults (errors.h) and the standard library's alike: the error
+        // box shows the fault's own text.
         fail(e.what());
     }
 }

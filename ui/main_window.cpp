@@ -20,6 +20,7 @@
 #include "help_viewer.h"
 #include "peak_window.h"
 #include "radio_group.h"
+#include "refinement_driver.h"
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
@@ -236,7 +237,7 @@ void Tform1::init_crea() {
     set_outer_bounds(this, QRect(0, 0, 1020, 455));
     ui.PageControl1->setCurrentWidget(TabSheet1);
     reset_peak_grid();
-    refine_state.refined_ok = false;
+    drop_refinement_result();
     delete_stale_reports(std::filesystem::current_path());
     work_values.start_dir = std::filesystem::current_path().string();
     help_file = kHelpFileName;

@@ -16,6 +16,7 @@
 #include "guarded.h"
 #include "main_window.h"
 #include "number_text.h"
+#include "pairing.h"
 #include "radio_group.h"
 #include "refinement_results.h"
 #include "routines.h"
@@ -99,15 +100,15 @@ RefineEntries refinement_entries() {
 }
 
 void Tform1::go_affinement() {
-    const RefineOutcome outcome = run_refinement(refinement_entries(), refinement_library);
-    if (outcome != RefineOutcome::refined) {
-        // The buffers no longer hold the result shown: it goes, so that nothing shown can be
-        // exchanged or redrawn from values that are no result.
+    const RefinementRun run = run_refinement(refinement_entries(), refinement_library);
+    if (!run.result) {
+        if (run.refusal) show_error(run.refusal->message);
+        // The result shown is gone: nothing shown may be exchanged or redrawn from values
+        // that are no result.
         clear_result_grid();
         clear_refined_values();
         return;
     }
-    refine_state.result_valid = true;
     fill_result_grid();
     show_refined_values();
 }
@@ -142,7 +143,7 @@ void clear_start_grid() {
 }
 
 void clear_result_grid() {
-    refine_state.result_valid = false;
+    drop_refinement_result();
     VclGrid(form1->page4.StringGrid6).clear();
     form1->page4.edit41->clear();
 }
@@ -168,9 +169,8 @@ void show_start_deviation() {
 }
 
 void fill_result_grid() {
-    // Only a result of the library on the pairs shown: before one, after a failure or a
-    // refusal, the buffers hold zeros, radians or typed values.
-    if (!refine_state.result_valid) return;
+    // Only a result of the pairs shown: before one, after a failure or a refusal, none.
+    if (!refine_state.result) return;
     const bool theta = display_theta();
     QSignalBlocker quiet(form1->page4.StringGrid6);
     VclGrid g(form1->page4.StringGrid6);
@@ -178,7 +178,7 @@ void fill_result_grid() {
     g.set_row_count(selection.sel_count < 25 ? 25 : selection.sel_count + 1);
     g.clear();
     set_row(g, 0, result_grid_header(theta));
-    const auto rows = refined_pairs(theta);
+    const auto rows = shown_pairs(*refine_state.result, theta);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int row = static_cast<int>(i) + 1;
         set_row(g, row, result_grid_row(row, rows[i]));
@@ -187,28 +187,33 @@ void fill_result_grid() {
 }
 
 void show_final_deviation() {
-    if (!refine_state.result_valid || selection.sel_count == 0) return;
-    double d = 0;
-    const bool shown = final_deviation(refined_pairs(display_theta()), d);
-    form1->page4.edit41->setText(shown ? fixed(d, 8, 5) : QString());
+    if (!refine_state.result || selection.sel_count == 0) return;
+    const std::optional<double> d = shown_deviation(*refine_state.result, display_theta());
+    form1->page4.edit41->setText(d ? fixed(*d, 8, 5) : QString());
 }
 
 void show_refined_values() {
+    if (!refine_state.result) return;
+    const RefinementResult& r = *refine_state.result;
     auto& p = form1->page4;
-    p.Edit32->setText(fixed(shown_zero(dll_params[1]), 8, 6));
-    p.Edit35->setText(fixed(dll_params[2], 8, 5));
-    QLineEdit* lengths[3] = {p.Edit14, p.Edit15, p.Edit16};
-    QLineEdit* angles[3] = {p.Edit17, p.Edit18, p.Edit19};
-    QLineEdit* length_sigmas[3] = {p.Edit20, p.Edit21, p.Edit22};
-    QLineEdit* angle_sigmas[3] = {p.Edit23, p.Edit24, p.Edit25};
+    p.Edit32->setText(fixed(shown_zero(r.zero), 8, 6));
+    p.Edit35->setText(fixed(r.lambda, 8, 5));
+    const double lengths[3] = {r.cell.a, r.cell.b, r.cell.c};
+    const double angles[3] = {r.cell.alpha, r.cell.beta, r.cell.gamma};
+    const double length_sigmas[3] = {r.cell_sigma.a, r.cell_sigma.b, r.cell_sigma.c};
+    const double angle_sigmas[3] = {r.cell_sigma.alpha, r.cell_sigma.beta, r.cell_sigma.gamma};
+    QLineEdit* length_boxes[3] = {p.Edit14, p.Edit15, p.Edit16};
+    QLineEdit* angle_boxes[3] = {p.Edit17, p.Edit18, p.Edit19};
+    QLineEdit* length_sigma_boxes[3] = {p.Edit20, p.Edit21, p.Edit22};
+    QLineEdit* angle_sigma_boxes[3] = {p.Edit23, p.Edit24, p.Edit25};
     for (int i = 0; i < 3; ++i) {
-        lengths[i]->setText(fixed(dll_params[3 + i], 9, 4));
-        angles[i]->setText(fixed(dll_params[6 + i], 8, 3));
-        length_sigmas[i]->setText(fixed(dll_sigmas[3 + i], 8, 4));
-        angle_sigmas[i]->setText(fixed(dll_sigmas[6 + i], 8, 3));
+        length_boxes[i]->setText(fixed(lengths[i], 9, 4));
+        angle_boxes[i]->setText(fixed(angles[i], 8, 3));
+        length_sigma_boxes[i]->setText(fixed(length_sigmas[i], 8, 4));
+        angle_sigma_boxes[i]->setText(fixed(angle_sigmas[i], 8, 3));
     }
-    p.Edit33->setText(fixed(dll_sigmas[1], 8, 6));
-    p.Edit36->setText(fixed(dll_sigmas[2], 8, 4));
+    p.Edit33->setText(fixed(r.zero_sigma, 8, 6));
+    p.Edit36->setText(fixed(r.lambda_sigma, 8, 4));
     show_start_deviation();
     show_final_deviation();
 }

@@ -152,7 +152,7 @@ private:
         fill_calc_list();
         fill_selection_list();
         fill_start_grid();
-        if (refine_state.result_valid) {
+        if (refine_state.result) {
             fill_result_grid();
             show_refined_values();
         }

@@ -63,8 +63,14 @@ protected:
         selection.sel_l[i] = static_cast<int16_t>(l);
         selection.sel_obs_2theta[i] = two_theta;
     }
-    RefineOutcome run() { return run_refinement(entries, fake_calcul); }
+    RefineOutcome run() {
+        last = run_refinement(entries, fake_calcul);
+        return last.outcome;
+    }
+    // The error box's text of the last run; the driver itself shows nothing.
+    std::string refusal() const { return last.refusal ? last.refusal->message : std::string("(none)"); }
     RefineEntries entries;
+    RefinementRun last;
 };
 
 struct RefusalCase {
@@ -112,11 +118,13 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
         for (int i = 0; i < 6; ++i) entries.refine_cell[static_cast<std::size_t>(i)] = i < c.flags;
         entries.refine_zero = c.zero_flag;
         entries.refine_lambda = c.lambda_flag;
+        refine_state.result = RefinementResult{};  // an earlier result goes
         EXPECT_EQ(run(), RefineOutcome::refused);
         EXPECT_EQ(cap.calls, 0);
-        ASSERT_EQ(hooks.errors.size(), 1u);
-        EXPECT_EQ(hooks.errors[0], c.message);
-        EXPECT_FALSE(refine_state.refined_ok);
+        EXPECT_EQ(refusal(), c.message);
+        EXPECT_TRUE(hooks.errors.empty());
+        EXPECT_FALSE(last.result);
+        EXPECT_FALSE(refine_state.result);
     }
 }
 
@@ -232,14 +240,15 @@ TEST_F(RefinementDriverTest, LongTitleIsCutToTheBuffer) {
 TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
     add_pair(1, 0, 0, 22.0f);
     add_pair(1, 1, 0, 31.0f);
-    refine_state.refined_ok = true;
-    refine_state.cell_refined = {4.2, 4.2, 4.2, 90, 90, 90};
+    refine_state.result = RefinementResult{};
+    refine_state.result->cell = {4.2, 4.2, 4.2, 90, 90, 90};
     fake_status = "erreur dans matinv CHOLESKI";
     EXPECT_EQ(run(), RefineOutcome::failed);
-    ASSERT_EQ(hooks.errors.size(), 1u);
-    EXPECT_EQ(hooks.errors[0], "DLL error");
-    EXPECT_FALSE(refine_state.refined_ok);
-    EXPECT_EQ(refine_state.cell_refined, (TCell{4.2, 4.2, 4.2, 90, 90, 90}));
+    EXPECT_EQ(refusal(), "DLL error");
+    EXPECT_TRUE(hooks.errors.empty());
+    // No result: the earlier one was of a request the user has changed since.
+    EXPECT_FALSE(last.result);
+    EXPECT_FALSE(refine_state.result);
     EXPECT_EQ(refinement_status(), "erreur dans matinv CHOLESKI");
 }
 
@@ -257,9 +266,13 @@ TEST_F(RefinementDriverTest, SuccessStoresTheRefinedCell) {
     add_pair(1, 1, 0, 31.0f);
     fake_result = {0.001f, 1.54056f, 4.15f, 4.15f, 4.15f, 90, 90, 90};
     ASSERT_EQ(run(), RefineOutcome::refined);
-    EXPECT_TRUE(refine_state.refined_ok);
-    EXPECT_EQ(refine_state.cell_refined.a, static_cast<double>(4.15f));
-    EXPECT_EQ(refine_state.cell_refined.gamma, 90.0);
+    EXPECT_FALSE(last.refusal);
+    ASSERT_TRUE(refine_state.result);
+    EXPECT_EQ(last.result, refine_state.result);
+    EXPECT_EQ(refine_state.result->cell.a, static_cast<double>(4.15f));
+    EXPECT_EQ(refine_state.result->cell.gamma, 90.0);
+    EXPECT_EQ(refine_state.result->zero, static_cast<double>(0.001f));
+    EXPECT_EQ(refine_state.result->lambda, static_cast<double>(1.54056f));
     EXPECT_TRUE(hooks.errors.empty());
     EXPECT_EQ(hooks.busy_max, 1);
     EXPECT_EQ(hooks.busy_depth, 0);
@@ -274,27 +287,30 @@ TEST_F(RefinementDriverTest, RefinedPairsTakeTheZeroTermOff) {
     dll_2theta[2] = 19.96f;
     refine_state.zero_model = 1;
     // The zero term: 0.001 rad x 57.2957 = 0.0572957 degrees of 2-theta.
-    auto rows = refined_pairs(false);
+    auto rows = refined_pairs();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_NEAR(rows[0].obs_less_zero, 29.9427043, 1e-6);
     EXPECT_NEAR(rows[0].calc, 29.9, 1e-6);
     EXPECT_NEAR(rows[1].diff, 40 - 0.0572957 - 39.92, 5e-6);
-    auto half = refined_pairs(true);
+    RefinementResult result;
+    result.pairs = rows;
+    auto half = shown_pairs(result, true);
     EXPECT_NEAR(half[1].obs_less_zero, 19.9713521, 1e-6);
     EXPECT_NEAR(half[1].calc, 19.96, 1e-6);
+    EXPECT_EQ(half[1].diff, half[1].obs_less_zero - half[1].calc);
 
     // With e/R the zero of a pair is 0.0572957 x cos(theta): at 2-theta 40 degrees
     // 0.0538403, at 30 degrees 0.0553434.
     refine_state.zero_model = 2;
-    rows = refined_pairs(false);
+    rows = refined_pairs();
     EXPECT_NEAR(rows[1].obs_less_zero, 39.9461597, 1e-6);
 
     // sqrt(0.0446568^2 + 0.0261615^2) / (2 pairs - 1 parameter)
-    double dev = 0;
-    ASSERT_TRUE(final_deviation(rows, dev));
-    EXPECT_NEAR(dev, 0.0517559, 2e-6);
+    const std::optional<double> dev = final_deviation(rows, refine_count);
+    ASSERT_TRUE(dev);
+    EXPECT_NEAR(*dev, 0.0517559, 2e-6);
     refine_count = 2;
-    EXPECT_FALSE(final_deviation(rows, dev));
+    EXPECT_FALSE(final_deviation(rows, refine_count));
 }
 
 }  // namespace

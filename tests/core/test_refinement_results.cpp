@@ -133,18 +133,19 @@ TEST_F(RefinementResultsTest, RepairingByIndicesTakesTheFirstMatchOrKeepsTheAngl
 TEST_F(RefinementResultsTest, ExchangeTakesOnlyAValidResult) {
     crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
     work_values.work_lambda = 1.5406;
-    refine_state.cell_refined = {4.15692, 4.15692, 4.15692, 90, 90, 90};
-    dll_params[1] = 0.001745f;
-    dll_params[2] = 1.54056f;
+    RefinementResult refined;
+    refined.cell = {4.15692, 4.15692, 4.15692, 90, 90, 90};
+    refined.zero = 0.001745f;
+    refined.lambda = 1.54056f;
 
     // No pairs: nothing, not even a message.
-    refine_state.result_valid = true;
+    refine_state.result = refined;
     EXPECT_EQ(take_refined_values(), ExchangeOutcome::nothing);
     EXPECT_TRUE(hooks.errors.empty());
 
     // Before a Compute, after a failure or a refusal: refused, nothing changed.
     add_pair(1, 0, 0, 21.0f, 21.0f);
-    refine_state.result_valid = false;
+    refine_state.result.reset();
     const TWorkValues work_before = work_values;
     const TCrystal crystal_before = crystal;
     EXPECT_EQ(take_refined_values(), ExchangeOutcome::refused);
@@ -153,11 +154,11 @@ TEST_F(RefinementResultsTest, ExchangeTakesOnlyAValidResult) {
     EXPECT_EQ(crystal, crystal_before);
     EXPECT_EQ(refine_state.zero_shift, 0.0);
 
-    refine_state.result_valid = true;
+    refine_state.result = refined;
     EXPECT_EQ(take_refined_values(), ExchangeOutcome::exchanged);
     EXPECT_EQ(refine_state.zero_shift, static_cast<double>(0.001745f));
     EXPECT_EQ(work_values.work_lambda, static_cast<double>(1.54056f));
-    EXPECT_EQ(crystal.cell, refine_state.cell_refined);
+    EXPECT_EQ(crystal.cell, refined.cell);
 }
 
 TEST_F(RefinementResultsTest, RestoreNeedsASavedStartCell) {

@@ -112,7 +112,13 @@ std::vector<Failure> check_working_data() {
                            {"peak_int_max", k.peak_int_max}, {"peak_int_scale", k.peak_int_scale}})
         c.finite(name, v);
     c.finite("zero_shift", refine_state.zero_shift);
-    c.finite("cell_refined", refine_state.cell_refined);
+    if (const auto& r = refine_state.result) {
+        c.finite("refined cell", r->cell);
+        c.finite("refined cell's sigmas", r->cell_sigma);
+        for (auto [name, v] : {std::pair{"refined zero", r->zero}, {"refined lambda", r->lambda},
+                               {"refined zero's sigma", r->zero_sigma}, {"refined lambda's sigma", r->lambda_sigma}})
+            c.finite(name, v);
+    }
     c.finite("second_deriv", peak_search_state.second_deriv);
     c.finite("dll_params", dll_params);
     c.finite("dll_flags", dll_flags);
@@ -125,8 +131,7 @@ std::vector<Failure> check_working_data() {
     for (auto [name, v] : {std::pair{"search_threshold", peak_search_state.search_threshold},
                            {"search_min_width", peak_search_state.search_min_width},
                            {"search_max_width", peak_search_state.search_max_width},
-                           {"norm_int_max", double(norm_int_max)}, {"norm_int_min", double(norm_int_min)},
-                           {"plot_xmin", double(plot_xmin)}, {"plot_xmax", double(plot_xmax)}})
+                           {"norm_int_max", double(norm_int_max)}, {"norm_int_min", double(norm_int_min)}})
         c.finite(name, v);
 
     c.ordered("full_angle", w.full_angle_min, w.full_angle_max);

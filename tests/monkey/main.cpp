@@ -157,7 +157,7 @@ private slots:
         PLAY({"tab", {"Tform1:PageControl1", "0"}, {}, {}});
         PLAY({"click", {"Tform1:Color95Button2"}, {}, {}});  // the peak window, with its grid
         QVERIFY(peaks.peak_count >= 3 && calc_refl.calc_count >= 3 && selection.sel_count >= 3);
-        QVERIFY(refine_state.result_valid);
+        QVERIFY(refine_state.result);
 
         struct Grid {
             QTableWidget* table;
@@ -173,7 +173,7 @@ private slots:
             {form1->page3.StringGrid4, "peaks of page 3", peaks.peak_count, 2},
             {form1->page3.StringGrid5, "reflections of page 3", calc_refl.calc_count, 0},
             {form1->page4.StringGrid8, "pairs before refinement", selection.sel_count, 3},
-            {form1->page4.StringGrid6, "pairs after refinement", static_cast<int>(refined_pairs(false).size()), 2},
+            {form1->page4.StringGrid6, "pairs after refinement", static_cast<int>(refine_state.result->pairs.size()), 2},
         };
         for (const Grid& g : grids) {
             QTableWidget* t = g.table;

@@ -243,8 +243,8 @@ std::vector<GridRule> grid_rules(const ListsBefore& before, bool box_entered) {
 
     // A result is shown only while it is the result of the pairs shown; otherwise none.
     GridRule after{"pairs after refinement (StringGrid6)", form1->page4.StringGrid6, {}, {}, false};
-    if (refine_state.result_valid) {
-        const auto refined = refined_pairs(theta);
+    if (refine_state.result) {
+        const auto refined = shown_pairs(*refine_state.result, theta);
         if (!refined.empty()) after.header = exact_row(result_grid_header(theta));
         for (std::size_t i = 0; i < refined.size(); ++i)
             after.rows.push_back(exact_row(result_grid_row(static_cast<int>(i) + 1, refined[i])));

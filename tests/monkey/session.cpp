@@ -808,7 +808,7 @@ void note_depth(PlayResult& r) {
     r.with_peaks += peaks.peak_count > 0;
     r.with_reflections += calc_refl.calc_count > 0;
     r.with_pairs += selection.sel_count > 0;
-    r.with_refined_cell += refine_state.refined_ok;
+    r.with_refined_cell += refine_state.result.has_value();
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ private slots:
         form1->go_affinement();
         QCOMPARE(fake_calls, 1);
         QCOMPARE(w.svc.errors, QStringList({"DLL error"}));
-        QVERIFY(!refine_state.refined_ok);
+        QVERIFY(!refine_state.result);
         QVERIFY(form1->page4.Edit14->text().isEmpty());
         QVERIFY(QApplication::overrideCursor() == nullptr);
     }
@@ -191,10 +191,11 @@ private slots:
         QTest::mouseClick(form1->page4.Color95Button10, Qt::LeftButton);
         QCOMPARE(QString::fromStdString(refinement_status()), QString(torvan_api::kSuccessStatus));
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        QVERIFY(refine_state.refined_ok);
-        QVERIFY(std::fabs(refine_state.cell_refined.a - 4.15692) < 2e-4);
-        QCOMPARE(refine_state.cell_refined.b, refine_state.cell_refined.a);
-        QVERIFY(std::fabs(refine_state.cell_refined.alpha - 90) < 1e-3);
+        QVERIFY(refine_state.result);
+        const TCell& refined = refine_state.result->cell;
+        QVERIFY(std::fabs(refined.a - 4.15692) < 2e-4);
+        QCOMPARE(refined.b, refined.a);
+        QVERIFY(std::fabs(refined.alpha - 90) < 1e-3);
         QVERIFY(std::fabs(dll_params[1]) < 1e-5);  // no zero shift in the data
         double a = 0;
         QCOMPARE(convert_real(form1->page4.Edit14->text().toStdString(), a), 0);

@@ -313,6 +313,25 @@ private slots:
         QVERIFY(grid_empty(after));
     }
 
+    void the_after_list_keeps_the_zero_model_it_was_refined_with() {
+        World w;
+        lab6_start(w);
+        page().Edit29->setText("0.0");
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        auto* after = page().StringGrid6;
+        const QStringList row2 = row(after, 2);
+        const QString deviation = page().edit41->text();
+        // The model changes after the Compute: the refined zero is still a constant shift.
+        page().CheckBox7->click();
+        radio_item(form1->ui.RadioGroup2, 1)->click();
+        form1->ui.BitBtn17->click();
+        QCOMPARE(refine_state.zero_model, 2);
+        click_cell(page().StringGrid8, 1, 1);
+        QCOMPARE(row(after, 2), row2);
+        QCOMPARE(page().edit41->text(), deviation);
+    }
+
     void a_selected_row_is_marked_in_both_lists() {
         World w;
         lab6_start(w);
@@ -597,7 +616,8 @@ private slots:
         page().Edit29->setText("0");
         compute();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        const TCell first = refine_state.cell_refined;
+        QVERIFY(refine_state.result);
+        const TCell first = refine_state.result->cell;
         const double zero1 = dll_params[1], sigma_a = dll_sigmas[3], sigma_zero = dll_sigmas[1];
         QVERIFY(std::fabs(first.a - kLab6) < 2e-4);
         QVERIFY(std::fabs(zero1 * 57.2957 - shift) < 0.005);
@@ -616,7 +636,8 @@ private slots:
         QCOMPARE(selection.sel_count, 15);
         compute();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        QVERIFY(std::fabs(refine_state.cell_refined.a - first.a) < sigma_a);
+        QVERIFY(refine_state.result);
+        QVERIFY(std::fabs(refine_state.result->cell.a - first.a) < sigma_a);
         QVERIFY(std::fabs(dll_params[1] - zero1) * 57.2957 < sigma_zero);  // radians, and degrees of 2-theta
 
         // Restore: the typed cell, no zero shift, the same wavelength.

@@ -176,11 +176,11 @@ private slots:
         add_pair(1, 0, 0, 22.5f, 22.25f);
         add_pair(1, 0, 0, 39.0f, 22.25f);
         fill_selection_list();
-        refine_state.result_valid = true;  // a refinement of the pairs as they were
+        refine_state.result = RefinementResult{};  // a refinement of the pairs as they were
 
         // "1 1 1" then Tab to the next column: the pair takes 1 1 1 and its angle.
         QVERIFY(type_indices(t, 2, "1 1 1", Qt::Key_Tab));
-        QVERIFY(!refine_state.result_valid);  // that result belongs to other pairs now
+        QVERIFY(!refine_state.result);  // that result belongs to other pairs now
         QCOMPARE(selection.sel_h[2] * 100 + selection.sel_k[2] * 10 + selection.sel_l[2], 111);
         QCOMPARE(selection.sel_calc_2theta[2], 39.25f);
         QCOMPARE(selection.sel_obs_2theta[2], 39.0f);

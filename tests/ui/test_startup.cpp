@@ -56,7 +56,7 @@ private slots:
 
     void start_values() {
         World w;
-        refine_state.refined_ok = true;  // whatever was there before
+        refine_state.result = RefinementResult{};  // whatever was there before
         refine_state.zero_shift = 0.5;
         work_values.work_lambda = 1.5;
         peaks.peak_ratio = 0.5;
@@ -64,7 +64,7 @@ private slots:
         w.start();
         QCOMPARE(refine_state.zero_model, 1);
         QCOMPARE(refine_state.zero_shift, 0.0);
-        QVERIFY(!refine_state.refined_ok);
+        QVERIFY(!refine_state.result);
         QCOMPARE(work_values.work_lambda, 0.0);
         QCOMPARE(peaks.peak_ratio, 0.0);
         QCOMPARE(profile.profile_lambda2, 0.0);
