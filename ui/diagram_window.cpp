@@ -14,6 +14,7 @@
 #include "guarded.h"
 #include "label_text.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -139,7 +140,7 @@ void Tform6::init_crea() {
     diag_shift_last = 180;
     if (form1)
         if (auto* tol = form1->findChild<QLineEdit*>("Edit26"))
-            tol->setText(QString::fromStdString(format_fixed(work_values.angle_tolerance, 6, 3)));
+            tol->setText(fixed(work_values.angle_tolerance, 6, 3));
     show();
 }
 

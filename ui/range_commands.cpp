@@ -6,6 +6,7 @@
 
 #include "angle_range.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "peak_window.h"
 #include "routines.h"
@@ -59,7 +60,7 @@ void Tform1::relit_theta_range() {
     // The wavelength is taken with the range, or not at all.
     if (!range || !take_range(*range)) return;
     work_values.work_lambda = lambda;
-    page4.Edit34->setText(QString::fromStdString(format_fixed(lambda, 8, 5)));
+    page4.Edit34->setText(fixed(lambda, 8, 5));
     if (peaks.peak_count > 0) fill_search_grid();
     show_current_values();
     if (calc_refl.calc_count > 0) calc_reflections();
