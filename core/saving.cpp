@@ -15,9 +15,9 @@ const FileFormat& save_format(int number) {
     return *formats[static_cast<std::size_t>(number - 1)];
 }
 
-std::optional<std::string> nothing_to_save(FileKind kind) {
-    if (kind == FileKind::peak_list && peaks.peak_count == 0) return "No measured reflection angles!";
-    if (kind == FileKind::profile && profile.profile_count == 0) return "No pattern!";
+std::optional<Refusal> nothing_to_save(FileKind kind) {
+    if (kind == FileKind::peak_list && peaks.peak_count == 0) return Refusal{"No measured reflection angles!"};
+    if (kind == FileKind::profile && profile.profile_count == 0) return Refusal{"No pattern!"};
     return std::nullopt;
 }
 
