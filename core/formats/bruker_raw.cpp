@@ -17,6 +17,7 @@ namespace {
 namespace raw2 {
 constexpr TextField magic{0, 4};
 constexpr Field<int16_t> range_count{4};
+constexpr TextField blanks_6{6, 2};            // blank as written
 constexpr TextField sample{8, 32};
 constexpr TextField comment{40, 128};
 constexpr TextField date{168, 20};
@@ -26,6 +27,7 @@ constexpr Field<float> kalpha2{194};
 constexpr Field<float> ratio{198};
 constexpr Field<float> written_206{206};       // 1.39, as instruments write it
 constexpr Field<float> sample_runtime{210};    // seconds
+constexpr TextField blanks_222{222, 34};       // blank as written
 constexpr std::size_t range = 256;             // the first range header
 constexpr Field<int16_t> range_header_length{range + 0};  // the points follow the header
 constexpr Field<int16_t> point_count{range + 2};
@@ -182,7 +184,7 @@ void write_bruker_profile(const std::filesystem::path& path) {
     LayoutWriter out(first_point + static_cast<std::size_t>(n) * 4, 0);
     out.put(magic, "RAW2");
     out.put(range_count, int16_t{1});
-    out.fill(range_count.offset + 2, sample.offset, ' ');
+    out.put(blanks_6, "");
     out.put(sample, crystal.work_title);
     out.put(comment, "from TORVAN");
     out.put(date, date_of_writing());
@@ -192,7 +194,7 @@ void write_bruker_profile(const std::filesystem::path& path) {
     out.put(raw2::ratio, static_cast<float>(profile.profile_ratio));
     out.put(written_206, 1.39f);
     out.put(sample_runtime, 1000.0f);
-    out.fill(222, range, ' ');
+    out.put(blanks_222, "");
     out.put(range_header_length, kRangeHeaderLength);
     out.put(point_count, static_cast<int16_t>(n));
     out.put(written_260, int16_t{10});

@@ -51,11 +51,6 @@ public:
         std::memset(b_.data() + field.offset, ' ', field.size);
         std::memcpy(b_.data() + field.offset, text.data(), std::min(text.size(), field.size));
     }
-    // Bytes [from, to) set to `byte`.
-    void fill(std::size_t from, std::size_t to, uint8_t byte) {
-        grow(to);
-        std::memset(b_.data() + from, byte, to - from);
-    }
     const std::vector<uint8_t>& bytes() const { return b_; }
 
 private:
