@@ -1,13 +1,10 @@
 #include "loading.h"
 
 #include <QLabel>
-#include <QStringList>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <variant>
 
-#include "ascii_case.h"
 #include "diagram_window.h"
 #include "file_name_text.h"
 #include "label_text.h"
