@@ -132,8 +132,8 @@ void mark_peaks_as_file() { peaks.peak_file_print = peak_list_print(); }
 
 bool peaks_are_file() { return !peaks.peak_file_name.empty() && peaks.peak_file_print == peak_list_print(); }
 
-std::optional<std::string> apply_new_range(const NewRange& range) {
-    if (!(range.min < range.max)) return range_msg::kNotIncreasing;
+std::optional<Refusal> apply_new_range(const NewRange& range) {
+    if (!(range.min < range.max)) return Refusal{range_msg::kNotIncreasing};
     Undo undo;
     work_values.angle_min = work_values.full_angle_min = range.min;
     work_values.angle_max = work_values.full_angle_max = range.max;
@@ -146,10 +146,10 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
         if (const ProfileReader read = profile_reader_for(profile.profile_file_name, profile.profile_file_kind))
             commit_profile_file(read_file(profile.profile_file_name, read));
         radiation_of(profile) = confirmed;
-        if (crop_profile() == 0) return range_msg::kNoProfilePoint;
+        if (crop_profile() == 0) return Refusal{range_msg::kNoProfilePoint};
         if (profile.profile_count > range.max_profile_points)
-            return "More than " + std::to_string(range.max_profile_points) +
-                   " points of the pattern lie in this angle range!";
+            return Refusal{"More than " + std::to_string(range.max_profile_points) +
+                           " points of the pattern lie in this angle range!"};
     }
     if (peaks.peak_count > 0) {
         const bool from_file = peaks_are_file();
@@ -157,7 +157,7 @@ std::optional<std::string> apply_new_range(const NewRange& range) {
         if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind) : nullptr)
             if (commit_peak_file(read_file(peaks.peak_file_name, read))) mark_peaks_unclassified();
         radiation_of(peaks) = confirmed;
-        if (crop_peaks() == 0) return range_msg::kNoPeak;
+        if (crop_peaks() == 0) return Refusal{range_msg::kNoPeak};
         if (from_file) mark_peaks_as_file();
     }
     undo.keep();

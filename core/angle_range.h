@@ -56,10 +56,10 @@ struct NewRange {
 // from its file (with the reader of its opening), the peaks too while the list is still
 // the file's, and both are cropped to the range. The radiation records that the user
 // confirmed at loading are kept, whatever the files give. Read refusals are shown and the
-// data in memory are cropped instead. Returns the reason when the range is refused (its
+// data in memory are cropped instead. Returns the refusal when the range is refused (its
 // limits are not in increasing order, it keeps no profile point or no peak of a non-empty
 // list, or more profile points than allowed): then nothing has changed.
-std::optional<std::string> apply_new_range(const NewRange& range);
+std::optional<Refusal> apply_new_range(const NewRange& range);
 
 // Refusal texts (and "More than N points of the pattern lie in this angle range!").
 namespace range_msg {

@@ -35,8 +35,6 @@ std::string int_text(int v, int width) {
     return s;
 }
 
-std::string file_part(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 }  // namespace
 
 std::string system_code_of_item(std::string_view item) {
@@ -203,27 +201,11 @@ std::vector<std::string> read_space_group_symbols(const std::string& start_dir, 
 }
 
 std::optional<CellFileKind> import_cell_file(const std::string& path, CellFileKind command) {
-    const FileFormat* named = format_for_name(FileKind::cell, path);
-    const FileFormat& format = named ? *named : *find_format(command == CellFileKind::ics ? "ics" : "cry");
-    const bool ics = format.name == "ics";
-    FileBytes file;
-    try {
-        file = FileBytes::load(path);
-    } catch (const IoError& e) {
-        show_error(e.what());
-        return std::nullopt;
-    }
-    ReadResult<CellFileData> read = std::get<CellReader>(format.read)(file.bytes());
-    // A file without a single record would leave the cell as it was and look read.
-    if (read && ics && trim_blanks(text_of(file.bytes(), TextEnd::at_ctrl_z)).empty())
-        read = Refusal{"No cell found in " + file_part(path) + "."};
-    // A short or empty file reads its missing numbers as 0: a cell nobody wrote.
-    if (read && !ics && has_zero_parameter(*read.value().cell))
-        read = Refusal{"No cell in " + file_part(path) +
-                       ": its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0."};
-    if (!commit_cell_file(std::move(read))) return std::nullopt;
+    // Menu kinds 1 ".cry" and 2 ".ics", the order of the open dialog's filters.
+    const FileFormat& format = reading_format(FileKind::cell, path, command == CellFileKind::ics ? 2 : 1);
+    if (!load_file(format, path)) return std::nullopt;
     crystal.cell_file_name = path;
-    return ics ? CellFileKind::ics : CellFileKind::cry;
+    return format.name == "ics" ? CellFileKind::ics : CellFileKind::cry;
 }
 
 }  // namespace torvan

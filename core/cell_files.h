@@ -1,10 +1,12 @@
-// Cell files: the system's own ".cry" and the ICSD cell record ".ics".
+// Cell files: the system's own ".cry" (formats/torvan_cry.cpp) and the ICSD cell record
+// ".ics" (formats/icsd_ics.cpp).
 //
 // Each reader turns a file's bytes into a CellFileData or a refusal and touches nothing
 // else; commit_cell_file() puts an accepted cell into the crystal:
 //
 //     if (!commit_cell_file(read_file(crystal.cell_file_name, read_cell_file))) return;
 #pragma once
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -22,13 +24,23 @@ struct CellFileData {
 };
 
 // Four lines: title, crystal-system code, space-group symbol, then a, b, c, alpha, beta,
-// gamma in free format (a missing number reads as 0). Gives all four fields.
+// gamma in free format. Gives all four fields. A file whose cell has a 0 (a missing number
+// reads as 0: a short or empty file) is refused with "No cell in <name>: ...".
 ReadResult<CellFileData> read_cell_file(Bytes file);
 
 // Takes the "TITL", "CELL" and "SGR" records (the last ends the reading); a record that is
 // missing gives nothing. A "CELL" record that does not give six numbers refuses the file
-// with "Cell parameters not found!". The system code follows from the cell.
+// with "Cell parameters not found!", a file of blanks only with "No cell found in <name>.".
+// The system code follows from the cell.
 ReadResult<CellFileData> read_icsd_cell(Bytes file);
+
+// The ".cry" text of a crystal: four lines ended by CR LF; the six numbers right-aligned in
+// fields of 10 characters with 4 decimals, a value that fills its whole field set off by a
+// blank, so the line reads back.
+std::string cell_file_text(const TCrystal& crystal);
+// Writes the working crystal to `path` as a ".cry" file, which replaces a file of that name
+// only once complete. IoError when it cannot be written.
+void write_cell_file(const std::filesystem::path& path);
 
 // Sets what an accepted file gives (a cell without a system code takes the system that
 // the cell shows) and returns true; shows a refusal and returns false, with nothing changed.

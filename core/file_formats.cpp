@@ -11,32 +11,47 @@ namespace {
 
 using K = FileKind;
 
+// The titles are the dialogs' and menus' own texts, spellings included.
 const std::array<FileFormat, 11> kFormats{{
-    {"dif", K::peak_list, ".dif", "Bruker Format (*.dif)|*.dif", "Bruker Format (*.dif)|*.dif", read_bruker_peaks,
-     write_bruker_peaks},
-    {"xfit", K::peak_list, ".txt", "XFIT Format (*.txt)|*.txt", "", read_xfit_peaks, nullptr},
-    {"winfit", K::peak_list, ".dat", "WINFIT Format (*.dat)|*.dat", "", read_winfit_peaks, nullptr},
-    {"di", K::peak_list, ".di", "Philips format (*.di)|*.di", "", read_philips_peaks, nullptr},
-    {"prn", K::peak_list, ".prn", "", "Column Format (*.prn)|*.prn", std::monostate{}, write_column_peaks},
-    {"raw", K::profile, ".raw", "Brucker Format (*.raw)|*.raw", "Brucker Format (*.raw)|*.raw", read_bruker_profile,
-     write_bruker_profile},
-    {"rietveld", K::profile, ".dat", "Rietveld Format (*.dat)|*.dat", "", read_rietveld_profile, nullptr},
-    {"cpi", K::profile, ".cpi", "CPI Format (*.cpi)|*.cpi", "CPI Format (*.cpi)|*.cpi", read_cpi_profile,
-     write_cpi_profile},
-    {"rd", K::profile, ".rd", "Philips Format (*.rd)|*.rd", "", read_philips_profile, nullptr},
-    // The cell page writes ".cry" itself.
-    {"cry", K::cell, ".cry", "Torvan Format (*.cry)|*.cry", "TORVAN Format (*.cry)|*.cry", read_cell_file, nullptr},
-    {"ics", K::cell, ".ics", "ICSD Format|*.ics", "", read_icsd_cell, nullptr},
+    // Peak lists: formats/bruker_dif.cpp, xfit_txt.cpp, winfit_dat.cpp, philips_di.cpp, column_prn.cpp.
+    {"dif", K::peak_list, ".dif", "Bruker Format (*.dif)", "Bruker Format (*.dif)", "", "&Bruker Format (*.dif)", true,
+     read_bruker_peaks, write_bruker_peaks},
+    {"xfit", K::peak_list, ".txt", "XFIT Format (*.txt)", "", "", "&XFIT Format (*.txt)", false, read_xfit_peaks,
+     nullptr},
+    {"winfit", K::peak_list, ".dat", "WINFIT Format (*.dat)", "", "", "&WINFIT Format (*.dat)", false,
+     read_winfit_peaks, nullptr},
+    {"di", K::peak_list, ".di", "Philips format (*.di)", "", "", "&Philips Format (*.di)", true, read_philips_peaks,
+     nullptr},
+    {"prn", K::peak_list, ".prn", "", "Column Format (*.prn)", "Culumn Format (*.prn)", "&Column Format (*.prn)", false,
+     std::monostate{}, write_column_peaks},
+    // Profiles: formats/bruker_raw.cpp, rietveld_dat.cpp, sietronics_cpi.cpp, philips_rd.cpp.
+    {"raw", K::profile, ".raw", "Brucker Format (*.raw)", "Brucker Format (*.raw)", "", "&Bruker Format (*.raw)", true,
+     read_bruker_profile, write_bruker_profile},
+    {"rietveld", K::profile, ".dat", "Rietveld Format (*.dat)", "", "", "&Rietveld Format (*.dat)", true,
+     read_rietveld_profile, nullptr},
+    {"cpi", K::profile, ".cpi", "CPI Format (*.cpi)", "CPI Format (*.cpi)", "", "&CPI Format (*.cpi)", true,
+     read_cpi_profile, write_cpi_profile},
+    {"rd", K::profile, ".rd", "Philips Format (*.rd)", "", "", "&Philips Format (*.rd)", true, read_philips_profile,
+     nullptr},
+    // Cells: formats/torvan_cry.cpp, icsd_ics.cpp.
+    {"cry", K::cell, ".cry", "Torvan Format (*.cry)", "TORVAN Format (*.cry)", "", "&TORVAN Format (*.cry)", false,
+     read_cell_file, write_cell_file},
+    {"ics", K::cell, ".ics", "ICSD Format", "", "", "&ICSD Format (*.ics)", false, read_icsd_cell, nullptr},
 }};
 
-void append_filter(std::string& to, std::string_view filter) {
-    if (filter.empty()) return;
-    if (!to.empty()) to += '|';
-    to += filter;
+void append_entry(std::string& to, std::string_view entry) {
+    if (entry.empty()) return;
+    if (!to.empty()) to += ";;";
+    to += entry;
+}
+
+// A title without the pattern it may name in its last parentheses.
+std::string_view without_pattern(std::string_view title) {
+    const std::size_t open = title.rfind(" (");
+    return open != std::string_view::npos && title.ends_with(')') ? title.substr(0, open) : title;
 }
 
 }  // namespace
-
 std::span<const FileFormat> file_formats() { return kFormats; }
 
 const FileFormat* find_format(std::string_view name) {
@@ -55,21 +70,21 @@ const FileFormat* format_for_name(FileKind kind, std::string_view path) {
     const std::string_view ext = final_extension(path);
     if (ext.empty()) return nullptr;
     for (const FileFormat& f : kFormats)
-        if (f.kind == kind && !f.open_filter.empty() && equal_ignoring_ascii_case(f.extension, ext)) return &f;
+        if (f.kind == kind && !f.open_title.empty() && equal_ignoring_ascii_case(f.extension, ext)) return &f;
     return nullptr;
 }
 
 const FileFormat* open_format(FileKind kind, int n) {
     int index = 0;
     for (const FileFormat& f : kFormats)
-        if (f.kind == kind && !f.open_filter.empty() && ++index == n) return &f;
+        if (f.kind == kind && !f.open_title.empty() && ++index == n) return &f;
     return nullptr;
 }
 
 int open_kind(const FileFormat& format) {
     int index = 0;
     for (const FileFormat& f : kFormats) {
-        if (f.kind != format.kind || f.open_filter.empty()) continue;
+        if (f.kind != format.kind || f.open_title.empty()) continue;
         ++index;
         if (&f == &format) return index;
     }
@@ -83,16 +98,28 @@ int reading_kind(FileKind kind, std::string_view path, int command_kind) {
 
 std::string open_dialog_filter(FileKind kind) {
     std::string filter;
-    for (const FileFormat& f : kFormats)
-        if (f.kind == kind) append_filter(filter, f.open_filter);
+    for (const FileFormat& f : kFormats) {
+        if (f.kind != kind || f.open_title.empty()) continue;
+        std::string pattern = "*" + std::string(f.extension);
+        if (kind != FileKind::cell) pattern += " " + ascii_upper(pattern);
+        append_entry(filter, std::string(without_pattern(f.open_title)) + " (" + pattern + ")");
+    }
     return filter;
 }
 
-std::string save_dialog_filter(std::initializer_list<FileKind> kinds) {
+std::string save_dialog_filter(std::initializer_list<FileKind> kinds, SaveDialog dialog) {
     std::string filter;
-    for (const FileFormat& f : kFormats)
-        if (std::find(kinds.begin(), kinds.end(), f.kind) != kinds.end()) append_filter(filter, f.save_filter);
+    for (const FileFormat& f : kFormats) {
+        if (std::find(kinds.begin(), kinds.end(), f.kind) == kinds.end()) continue;
+        const bool own = dialog == SaveDialog::peak_window && !f.peak_window_save_title.empty();
+        append_entry(filter, own ? f.peak_window_save_title : f.save_title);
+    }
     return filter;
+}
+
+const FileFormat& reading_format(FileKind kind, std::string_view path, int command_kind) {
+    if (const FileFormat* f = open_format(kind, reading_kind(kind, path, command_kind))) return *f;
+    throw RangeError("Range check error: file kind " + std::to_string(command_kind));
 }
 
 bool load_file(const FileFormat& format, const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
-// The file formats the program reads and writes, one row each. The File menus, the fuzz
-// harnesses and the format tests all take them from here, so a format is added in one
-// place: its reader (and writer) and its row.
+// The file formats the program reads and writes, one row each. The dialogs, the menus, the
+// rule that picks a file's reader, the fuzz harnesses and the format tests all take them
+// from here, so a format is added in one place: its file under formats/ (reader and writer
+// side by side, named for the format) and its row.
 #pragma once
 #include <filesystem>
 #include <initializer_list>
@@ -29,10 +30,13 @@ struct FileFormat {
     std::string_view name;         // short name; its fuzz harness is "fuzz_" + name
     FileKind kind;
     std::string_view extension;    // with its dot
-    std::string_view open_filter;  // entry of its kind's open dialog; empty when not read
-    std::string_view save_filter;  // entry of its save dialog; empty when not saved
+    std::string_view open_title;   // its entry in its kind's open dialog; empty when not read
+    std::string_view save_title;   // its entry in the save dialogs; empty when not saved
+    std::string_view peak_window_save_title;  // the peak window's own spelling, where it differs
+    std::string_view menu_item;    // its item in the main window's menus
+    bool gives_wavelength;         // false: the user gives it before the file is read
     AnyReader read;
-    Writer write;                  // nullptr where the program writes no such file (yet)
+    Writer write;                  // nullptr where the program writes no such file
 };
 
 // Every format. The rows of a kind stand in the order of their dialogs' filter lists, so a
@@ -59,10 +63,18 @@ int open_kind(const FileFormat& format);
 // command that opened (or last named) the file.
 int reading_kind(FileKind kind, std::string_view path, int command_kind);
 
-// The filter of a kind's open dialog: the open filters of its rows joined by "|".
+// The filter of a kind's open dialog, as the dialog takes it: each readable row's title with
+// its pattern ("Bruker Format (*.dif *.DIF)"), joined by ";;". Peak lists and profiles come
+// from instruments, which write upper-case names: their patterns take both cases.
 std::string open_dialog_filter(FileKind kind);
-// The filter of a save dialog that offers the given kinds: their save filters in table order.
-std::string save_dialog_filter(std::initializer_list<FileKind> kinds);
+// Which save dialog: the peak-measuring window spells some titles its own way.
+enum class SaveDialog { main_window, peak_window };
+// The filter of a save dialog that offers the given kinds: their rows' save titles in table
+// order, joined by ";;".
+std::string save_dialog_filter(std::initializer_list<FileKind> kinds, SaveDialog dialog = SaveDialog::main_window);
+
+// The row a file is read with: its menu kind by reading_kind. RangeError when none.
+const FileFormat& reading_format(FileKind kind, std::string_view path, int command_kind);
 
 // Reads `path` with the row's reader and puts what it read into the working data; false,
 // with the refusal shown and nothing changed, when the file was refused. RangeError for a

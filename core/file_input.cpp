@@ -27,7 +27,7 @@ FileBytes FileBytes::load(const std::filesystem::path& path, std::uintmax_t max_
     if (::fstat(d.fd, &st) != 0) throw IoError("Cannot read " + name);
     if (!S_ISREG(st.st_mode)) throw IoError("File not found: " + name);
     if (static_cast<std::uintmax_t>(st.st_size) > max_bytes)
-        throw IoError("File too large: " + path.filename().string());
+        throw IoError("File too large: " + file_part(name));
     FileBytes f;
     f.size_ = static_cast<std::size_t>(st.st_size);
     // Not zeroed first: every byte is about to be overwritten by the file.

@@ -18,15 +18,25 @@
 #include <variant>
 
 #include "errors.h"
+#include "file_names.h"
 
 namespace torvan {
 
 // The bytes a reader is given.
 using Bytes = std::span<const uint8_t>;
 
-// Why a file was not taken: the text of the error box.
+// Why a file was not taken, or a command refused: the text of the error box.
 struct Refusal {
     std::string message;
+    // Where the refused file's name belongs in the message, for a reader that names the file:
+    // a reader sees only the bytes, so read_file() puts the name there (see refuse_naming_file).
+    std::size_t file_name_at = std::string::npos;
+    // Puts `name` where the message names the file; nothing for a message that does not.
+    void name_file(std::string_view name) {
+        if (file_name_at > message.size()) return;
+        message.insert(file_name_at, name);
+        file_name_at = std::string::npos;
+    }
 };
 
 // The answer of a reader: the value it read, or its refusal.
@@ -42,6 +52,7 @@ public:
     T& value() { return std::get<0>(v_); }
     // The message of a refused file (std::bad_variant_access on an accepted one).
     const std::string& refusal() const { return std::get<1>(v_).message; }
+    Refusal& refused() { return std::get<1>(v_); }
 
 private:
     std::variant<T, Refusal> v_;
@@ -50,8 +61,16 @@ private:
 // Thrown inside a reader to refuse the file; never leaves the reader.
 struct FileRefused : std::runtime_error {
     using std::runtime_error::runtime_error;
+    std::size_t file_name_at = std::string::npos;
 };
 [[noreturn]] inline void refuse(const std::string& message) { throw FileRefused(message); }
+// Refuses with a message that names the file between `before` and `after`
+// ("No cell in " + name + ": ..."); read_file() puts the name in.
+[[noreturn]] inline void refuse_naming_file(const std::string& before, const std::string& after) {
+    FileRefused refused(before + after);
+    refused.file_name_at = before.size();
+    throw refused;
+}
 
 // Runs `read` (which returns the value or calls refuse()) and gives its answer.
 template <typename Read>
@@ -59,7 +78,7 @@ auto reader_answer(Read&& read) -> ReadResult<decltype(read())> {
     try {
         return read();
     } catch (const FileRefused& e) {
-        return Refusal{e.what()};
+        return Refusal{e.what(), e.file_name_at};
     }
 }
 
@@ -81,6 +100,7 @@ private:
 };
 
 // The file at `path` read by `reader`; a file that cannot be read is refused with the reason.
+// A refusal that names the file gets the name of `path` (without its folder).
 template <typename T>
 ReadResult<T> read_file(const std::filesystem::path& path, ReadResult<T> (*reader)(Bytes));
 
@@ -133,7 +153,9 @@ ReadResult<T> read_file(const std::filesystem::path& path, ReadResult<T> (*reade
     } catch (const IoError& e) {
         return Refusal{e.what()};
     }
-    return reader(file.bytes());
+    ReadResult<T> read = reader(file.bytes());
+    if (!read) read.refused().name_file(file_part(path.string()));
+    return read;
 }
 
 }  // namespace torvan

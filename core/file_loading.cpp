@@ -65,7 +65,10 @@ int profile_kind_from_name(std::string_view path, int kind) { return reading_kin
 const FileFormat& peak_file_format(int kind) { return menu_format(FileKind::peak_list, kind); }
 const FileFormat& profile_file_format(int kind) { return menu_format(FileKind::profile, kind); }
 
-bool peak_kind_needs_radiation(int kind) { return kind == 2 || kind == 3; }
+bool peak_kind_needs_radiation(int kind) {
+    const FileFormat* f = open_format(FileKind::peak_list, kind);
+    return f && !f->gives_wavelength;
+}
 
 double loaded_peak_lambda() { return peaks.peak_count > 0 ? peaks.peak_lambda : 0.0; }
 

@@ -45,7 +45,8 @@ int profile_kind_from_name(std::string_view path, int kind);
 const FileFormat& peak_file_format(int kind);
 const FileFormat& profile_file_format(int kind);
 
-// XFIT and WINFIT peak files carry no wavelength: the user gives it before the file is read.
+// XFIT and WINFIT peak files carry no wavelength (their rows say so): the user gives it
+// before the file is read.
 bool peak_kind_needs_radiation(int kind);
 
 // The wavelength that new data must agree with: the mean wavelength of the peak list, or of

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "angle_range.h"
+#include "text_scan.h"
 #include "user_hooks.h"
 
 namespace torvan {
@@ -41,6 +44,30 @@ PeakFileData finish_peak_list(GatheredPeaks read, const FinishRule& rule) {
     if (list.angle_min > list.angle_max) list.angle_min = list.angle_max;
     list.angle = std::move(read.angle);
     list.intensity = std::move(read.intensity);
+    return list;
+}
+
+void check_record_count(const ByteView& f, int64_t n, std::size_t first_record, std::size_t record_size) {
+    // A header count: never negative, never above the list, never beyond the bytes there are.
+    if (n < 0) refuse("The file announces an invalid number of peaks (" + std::to_string(n) + ").");
+    if (n > kMaxPeaks)
+        refuse("The file announces " + std::to_string(n) + " peaks; at most " + std::to_string(kMaxPeaks) +
+               " can be read.");
+    if (!f.has(first_record, 0)) refuse(peak_msg::kShortHeader);
+    if (!f.has(first_record, static_cast<std::size_t>(n) * record_size)) refuse(peak_msg::kShortRecords);
+}
+
+Radiation finite_radiation(const Radiation& r) {
+    for (double v : {r.lambda, r.lambda1, r.lambda2, r.ratio})
+        if (!std::isfinite(v)) refuse(peak_msg::kNotANumber);
+    return r;
+}
+
+PeakFileData with_header(GatheredPeaks read, const std::string& title, std::string anode, const Radiation& r) {
+    PeakFileData list = finish_peak_list(std::move(read), FinishRule{});
+    list.title = std::string(trim_blanks(title));
+    list.anode = std::move(anode);
+    list.radiation = r;
     return list;
 }
 

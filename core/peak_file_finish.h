@@ -1,7 +1,9 @@
 // What every peak reader shares: the peaks gathered from a file, the finishing steps
 // (scaling, angle range, cap) that make them a PeakFileData, and the refusal texts.
 #pragma once
+#include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "peak_files.h"
@@ -30,6 +32,25 @@ struct FinishRule {
 // gives the raw intensities back. Refuses a list without peak or, when it is scaled, without
 // a positive intensity to scale by.
 PeakFileData finish_peak_list(GatheredPeaks read, const FinishRule& rule);
+
+// The binary formats' records: `n` records of `record_size` bytes from `first`, refused unless
+// the count is 0..500 and the file holds them all; `peak(offset)` gives the 2-theta and
+// intensity of the record at that offset.
+void check_record_count(const ByteView& f, int64_t n, std::size_t first_record, std::size_t record_size);
+template <typename Peak>
+GatheredPeaks read_records(const ByteView& f, int64_t n, std::size_t first, std::size_t record_size, Peak peak) {
+    check_record_count(f, n, first, record_size);
+    GatheredPeaks read;
+    for (int64_t i = 0; i < n; ++i) {
+        const auto [two_theta, intensity] = peak(first + record_size * static_cast<std::size_t>(i));
+        read.add(two_theta, intensity);
+    }
+    return read;
+}
+// A header's radiation, refused unless every value is a number.
+Radiation finite_radiation(const Radiation& r);
+// The scaled peaks with the header's title (trimmed), anode code and radiation.
+PeakFileData with_header(GatheredPeaks read, const std::string& title, std::string anode, const Radiation& r);
 
 // Refusal texts shared by the readers.
 namespace peak_msg {

@@ -1,6 +1,6 @@
-// Peak list files: the Bruker ".dif" (layouts DIF1 and DIF2) and Philips ".di" binary
-// files, the XFIT ".txt" and WINFIT ".dat" text files, and the two writers (".dif" in
-// the DIF2 layout, the ".prn" column file).
+// Peak list files, one file per format under formats/: bruker_dif.cpp (".dif", layouts DIF1
+// and DIF2 read, DIF2 written), philips_di.cpp, xfit_txt.cpp, winfit_dat.cpp, and
+// column_prn.cpp (the ".prn" column file, written only).
 //
 // Each reader turns a file's bytes into a PeakFileData or a refusal and touches nothing
 // else; commit_peak_file() puts an accepted list into the working peak list:

@@ -1,4 +1,6 @@
-// Readers and writers of measured powder patterns (profiles).
+// Readers and writers of measured powder patterns (profiles), one file per format under
+// formats/: bruker_raw.cpp (".raw", read and written), rietveld_dat.cpp, sietronics_cpi.cpp
+// (".cpi", read and written) and philips_rd.cpp.
 //
 // Each reader turns a file's bytes into a ProfileData or a refusal and touches nothing else;
 // commit_profile_file() puts an accepted profile into the working profile:

@@ -1,23 +1,21 @@
 #include "saving.h"
 
-#include <array>
-
 #include "angle_range.h"
 #include "errors.h"
 
 namespace torvan {
 
 const FileFormat& save_format(int number) {
-    static const std::array<const FileFormat*, 4> formats{find_format("dif"), find_format("prn"), find_format("raw"),
-                                                          find_format("cpi")};
-    if (number < 1 || number > 4 || !formats[static_cast<std::size_t>(number - 1)])
-        throw RangeError("Range check error: save format " + std::to_string(number));
-    return *formats[static_cast<std::size_t>(number - 1)];
+    // The save dialogs list the written peak and profile formats in table order.
+    int n = 0;
+    for (const FileFormat& f : file_formats())
+        if ((f.kind == FileKind::peak_list || f.kind == FileKind::profile) && f.write && ++n == number) return f;
+    throw RangeError("Range check error: save format " + std::to_string(number));
 }
 
-std::optional<std::string> nothing_to_save(FileKind kind) {
-    if (kind == FileKind::peak_list && peaks.peak_count == 0) return "No measured reflection angles!";
-    if (kind == FileKind::profile && profile.profile_count == 0) return "No pattern!";
+std::optional<Refusal> nothing_to_save(FileKind kind) {
+    if (kind == FileKind::peak_list && peaks.peak_count == 0) return Refusal{"No measured reflection angles!"};
+    if (kind == FileKind::profile && profile.profile_count == 0) return Refusal{"No pattern!"};
     return std::nullopt;
 }
 

@@ -14,9 +14,9 @@ namespace torvan {
 // dialogs' filters. RangeError outside 1..4.
 const FileFormat& save_format(int number);
 
-// "No measured reflection angles!" or "No pattern!" while there is nothing of the kind to
-// save; nothing when there is.
-std::optional<std::string> nothing_to_save(FileKind kind);
+// The refusal "No measured reflection angles!" or "No pattern!" while there is nothing of
+// the kind to save; nothing when there is.
+std::optional<Refusal> nothing_to_save(FileKind kind);
 
 // The chosen name, with the extension appended unless the file's name (its folder's aside)
 // holds it anywhere (case-sensitive): x.DIF becomes x.DIF.dif, x.dif.bak stays.

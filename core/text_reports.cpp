@@ -4,6 +4,7 @@
 
 #include "condition_text.h"
 #include "errors.h"
+#include "file_names.h"
 #include "file_output.h"
 #include "number_text.h"
 #include "user_hooks.h"
@@ -22,8 +23,6 @@ std::string label(std::string_view name) {
 // An integer right-aligned in `width` characters; wider numbers widen the field.
 std::string integer(long v, int width) { return format_fixed(static_cast<double>(v), width, 0); }
 
-std::string name_part(const std::string& path) { return std::filesystem::path(path).filename().string(); }
-
 void check_count(long count, long capacity, const char* what) {
     if (count < 1 || count > capacity)
         throw RangeError("Range check error: " + std::string(what) + " " + std::to_string(count));
@@ -32,7 +31,7 @@ void check_count(long count, long capacity, const char* what) {
 // The radiation block shared by the profile and peak reports.
 void radiation(std::vector<std::string>& out, const std::string& file, const std::string& title,
                const std::string& anode, double ratio, double lambda, double lambda1, double lambda2) {
-    out.push_back(label("File name") + name_part(file));
+    out.push_back(label("File name") + file_part(file));
     out.push_back(label("sample ID") + title);
     out.push_back(label("Anode") + anode);
     out.push_back(label("Ratio") + format_fixed(ratio, 8, 2));
@@ -74,7 +73,7 @@ std::vector<std::string> indx_out_lines() {
     check_count(n, kMaxCalcList, "calculated reflection count");
     const TCell& c = crystal.cell;
     std::vector<std::string> out;
-    out.push_back(label("File name") + name_part(crystal.cell_file_name));
+    out.push_back(label("File name") + file_part(crystal.cell_file_name));
     out.push_back(label("Space Group") + crystal.space_group);
     out.push_back(label("a") + format_fixed(c.a, 8, 4));
     out.push_back(label("b") + format_fixed(c.b, 8, 4));

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <algorithm>
@@ -15,11 +14,12 @@
 #include <optional>
 
 #include "cell_entry.h"
-#include "cell_file_writer.h"
 #include "colours.h"
 #include "conditions_window.h"
 #include "diagram_window.h"
 #include "errors.h"
+#include "file_formats.h"
+#include "file_name_text.h"
 #include "label_text.h"
 #include "main_window.h"
 #include "number_cells.h"
@@ -48,9 +48,6 @@ QLineEdit* cell_box(int n) {
     return boxes[n - 1];
 }
 
-QString file_part(const std::string& path) {
-    return QString::fromStdString(std::filesystem::path(path).filename().string());
-}
 
 void set_box_colour(QLineEdit* box, QColor c) {
     QPalette p = box->palette();
@@ -202,7 +199,7 @@ void refresh_cell_tab(bool from_ics) {
         calc_reflections();  // refills both lists
         page().Color95Button8->setVisible(true);
     }
-    const QString caption = ("Calc. diagram (" + file_part(crystal.cell_file_name) + ")").trimmed();
+    const QString caption = ("Calc. diagram (" + file_part_text(crystal.cell_file_name) + ")").trimmed();
     place_caption((page().Panel3->width() - QFontMetrics(form1->font()).horizontalAdvance(caption)) / 4, caption);
     if (work_values.work_lambda == 0 || work_values.angle_max == 0)
         services().error("Lambda or Angle limits not defined. Type the values and press Calc. button");
@@ -220,7 +217,7 @@ void import_cell(bool ics_command) {
     if (!ics_command) open_dialog2_name.clear();
     FileDialog d;
     d.title = "Open a cell file";
-    d.filter = "Torvan Format (*.cry);;ICSD Format (*.ics)";
+    d.filter = QString::fromStdString(open_dialog_filter(FileKind::cell));
     d.filter_index = ics_command ? 2 : 1;
     d.file_name = open_dialog2_name;
     const bool chosen = services().open_file(d);
@@ -236,18 +233,17 @@ void import_cell(bool ics_command) {
     refresh_cell_tab(*kind == CellFileKind::ics);
 }
 
-// Writes through a temporary file renamed into place: a failed write leaves any old file whole.
-// Unbuffered, so that a short write (a full disk) shows in the count written.
-bool write_cell_file(const QString& name) {
-    const std::string text = cell_file_text(crystal);
-    const auto size = static_cast<qint64>(text.size());
-    QSaveFile f(name);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(text.data(), size) == size && f.commit())
+// A failed write leaves any old file of that name whole (the writer replaces it only once
+// complete).
+bool write_cell_file(const FileFormat& cry, const QString& name) {
+    try {
+        cry.write(name.toStdString());
         return true;
-    QString why = "The cell file " + name + " could not be written; a file of that name was left as it was.";
-    if (f.error() != QFileDevice::NoError) why += "\n" + f.errorString();
-    services().error(why);
-    return false;
+    } catch (const IoError& e) {
+        services().error("The cell file " + name + " could not be written; a file of that name was left as it was.\n" +
+                         QString::fromStdString(e.what()));
+        return false;
+    }
 }
 
 }  // namespace
@@ -364,19 +360,21 @@ void Tform1::sauve_maille() {
     }
     FileDialog d;
     d.title = "Save the cell";
-    d.filter = "TORVAN Format (*.cry)";
+    const FileFormat& cry = *find_format("cry");
+    d.filter = QString::fromStdString(save_dialog_filter({FileKind::cell}));
     d.file_name = save_dialog1_name;
     if (!services().save_file(d)) return;
     save_dialog1_name = d.file_name;
     QString name = d.file_name;
     if (name.isEmpty()) return;
-    if (!name.contains(".cry")) name += ".cry";
+    const QString extension = QString::fromUtf8(cry.extension.data(), static_cast<qsizetype>(cry.extension.size()));
+    if (!name.contains(extension)) name += extension;
     if (QFileInfo::exists(name) && services().ask("This file already exists. Do you want to continue?") != Answer::yes)
         return;
-    if (!write_cell_file(name)) return;
+    if (!write_cell_file(cry, name)) return;
     crystal.cell_file_name = name.toStdString();
     crystal.cell_initial = crystal.cell;
-    place_caption(10, "Calculated pattern (" + file_part(crystal.cell_file_name) + ")");
+    place_caption(10, "Calculated pattern (" + file_part_text(crystal.cell_file_name) + ")");
     draw_diagram();
 }
 

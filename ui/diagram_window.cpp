@@ -11,6 +11,7 @@
 
 #include "colours.h"
 #include "file_loading.h"
+#include "file_name_text.h"
 #include "guarded.h"
 #include "label_text.h"
 #include "main_window.h"
@@ -28,10 +29,6 @@ namespace {
 
 const QColor kGrey(128, 128, 128);
 const QColor kGreen(0, 128, 0);
-
-QString file_part(const std::string& path) {
-    return QString::fromStdString(std::filesystem::path(path).filename().string());
-}
 
 // Labels fit their caption, as the window definition's self-sizing labels do, up to `room`
 // pixels: a longer caption (a long file name) is elided in the middle, whole in its tooltip.
@@ -201,7 +198,7 @@ void Tform6::draw_calculated() {
     ui.Label3->move(ui.Label3->x(), ui.Panel1->y() - 15);
     set_caption(ui.Label3,
                 crystal.cell_file_name.empty() ? QString("Calculated reflections ")
-                                               : "Calculated reflections: " + file_part(crystal.cell_file_name),
+                                               : "Calculated reflections: " + file_part_text(crystal.cell_file_name),
                 width() - ui.Label3->x() - 2);
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(kGreen);
@@ -217,7 +214,7 @@ void Tform6::draw_calculated() {
 
 void Tform6::draw_profile() {
     if (profile.profile_file_name.empty()) return;
-    const QString caption = "Observed profile: " + file_part(profile.profile_file_name);
+    const QString caption = "Observed profile: " + file_part_text(profile.profile_file_name);
     set_caption(ui.Label1, caption, ui.Panel1->width() / 2 - 4);  // the right half of the top line
     ui.Label1->move(ui.Panel1->width() - 2 - ui.Label1->width(), ui.Label2->y());
     set_colour(ui.Label1, Qt::white);
@@ -241,7 +238,7 @@ void Tform6::draw_peaks() {
     if (peaks.peak_count <= 0) return;
     ui.Label2->move(ui.Label2->x(), 0);
     set_colour(ui.Label2, Qt::white);
-    set_caption(ui.Label2, "Measured reflections: " + file_part(peaks.peak_file_name),
+    set_caption(ui.Label2, "Measured reflections: " + file_part_text(peaks.peak_file_name),
                 ui.Panel1->width() / 2 - ui.Label2->x() - 4);  // the left half of the top line
     PlotCanvas& canvas = ui.Image1->canvas;
     // No range test: what lies off the picture is clipped.

@@ -1,14 +1,12 @@
 #include "loading.h"
 
 #include <QLabel>
-#include <QStringList>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <variant>
 
-#include "ascii_case.h"
 #include "diagram_window.h"
+#include "file_name_text.h"
 #include "label_text.h"
 #include "lambda_window.h"
 #include "main_window.h"
@@ -26,31 +24,11 @@ namespace {
 QString open_dialog1_name;  // peak files
 QString open_dialog3_name;  // profiles
 
-// The open dialog's filters, one per readable format of the kind in the table's order (a
-// format's filter index is its menu kind). Each pattern also in upper case: instruments
-// write names such as "SAMPLE.RAW".
-QString open_filter(FileKind kind) {
-    QStringList filters;
-    for (const FileFormat& f : file_formats()) {
-        if (f.kind != kind || f.open_filter.empty()) continue;
-        const std::string_view entry = f.open_filter;
-        const std::size_t bar = entry.find('|');
-        std::string_view title = entry.substr(0, bar);
-        // Qt reads the patterns from the title's last parentheses: ours replace the table's.
-        if (const std::size_t open = title.rfind(" ("); open != std::string_view::npos && title.ends_with(')'))
-            title = title.substr(0, open);
-        const std::string_view pattern = entry.substr(bar + 1);
-        filters << QString::fromUtf8(title) + " (" + QString::fromUtf8(pattern) + " " +
-                       QString::fromStdString(ascii_upper(pattern)) + ")";
-    }
-    return filters.join(";;");
-}
-
 // The file chosen in an open dialog opened on the filter of `kind`; none when cancelled.
 std::optional<std::string> choose_file(const QString& title, FileKind of, int kind, QString& last) {
     FileDialog d;
     d.title = title;
-    d.filter = open_filter(of);
+    d.filter = QString::fromStdString(open_dialog_filter(of));  // a format's filter index is its menu kind
     d.filter_index = kind;
     d.file_name = last;
     if (!services().open_file(d)) return std::nullopt;
@@ -62,9 +40,7 @@ std::optional<std::string> choose_file(const QString& title, FileKind of, int ki
 // The title of the page-1 grid names the file, a quarter of the free width from the left.
 void name_peak_file(const std::string& path) {
     QLabel* title = form1->page1.Label6;
-    const QString text =
-        ("Observed reflections (" + QString::fromStdString(std::filesystem::path(path).filename().string()) + ")")
-            .trimmed();
+    const QString text = ("Observed reflections (" + file_part_text(path) + ")").trimmed();
     show_fitted(title, text);  // elided once placed when the name is longer than the panel
     const int panel = form1->page1.panel6->width();
     const int left = std::max(0, (panel - title->fontMetrics().horizontalAdvance(text)) / 4);

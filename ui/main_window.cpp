@@ -14,6 +14,7 @@
 #include "about_window.h"
 #include "colours.h"
 #include "diagram_window.h"
+#include "file_formats.h"
 #include "focus_filter.h"
 #include "guarded.h"
 #include "help_topics.h"
@@ -71,25 +72,24 @@ void Tform1::build_pages() {
 void Tform1::build_popup_menus() {
     struct Item {
         const char* name;
-        const char* caption;
+        const char* format;  // its row in the format table, which gives the caption
     };
     auto make = [this](const char* name, std::initializer_list<Item> items) {
         auto* m = new QMenu(this);
         m->setObjectName(name);
         for (const Item& it : items) {
-            QAction* a = m->addAction(it.caption);
+            const std::string_view caption = find_format(it.format)->menu_item;
+            QAction* a = m->addAction(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
             a->setObjectName(it.name);
         }
         return m;
     };
-    PopupMenu1 = make("PopupMenu1", {{"DiffracATfiledif1", "&Bruker Format (*.dif)"},
-                                     {"XFITfiletxt1", "&XFIT Format (*.txt)"},
-                                     {"WINFITfiletxt1", "&WINFIT Format (*.dat)"},
-                                     {"PhilipsFormatdi1", "&Philips Format (*.di)"}});
-    PopupMenu2 = make("PopupMenu2", {{"TORVANFormatcry1", "&TORVAN Format (*.cry)"},
-                                     {"ICSDFormat1", "&ICSD Format (*.ics)"}});
-    PopupMenu3 = make("PopupMenu3", {{"BrukerFormatdif2", "&Bruker Format (*.dif)"},
-                                     {"ColumnFormatprn2", "&Column Format (*.prn)"}});
+    PopupMenu1 = make("PopupMenu1", {{"DiffracATfiledif1", "dif"},
+                                     {"XFITfiletxt1", "xfit"},
+                                     {"WINFITfiletxt1", "winfit"},
+                                     {"PhilipsFormatdi1", "di"}});
+    PopupMenu2 = make("PopupMenu2", {{"TORVANFormatcry1", "cry"}, {"ICSDFormat1", "ics"}});
+    PopupMenu3 = make("PopupMenu3", {{"BrukerFormatdif2", "dif"}, {"ColumnFormatprn2", "prn"}});
 }
 
 void Tform1::popup_menu(QMenu* menu) { menu->popup(frameGeometry().topLeft() + QPoint(170, 110)); }

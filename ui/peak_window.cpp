@@ -17,6 +17,7 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "file_loading.h"
+#include "file_name_text.h"
 #include "guarded.h"
 #include "help_topics.h"
 #include "help_viewer.h"
@@ -54,7 +55,6 @@ QColor type_colour(int32_t type) {
 }
 
 QString text_of(const std::string& s) { return QString::fromStdString(s); }
-QString file_part(const std::string& path) { return text_of(std::filesystem::path(path).filename().string()); }
 
 // The peak grid's cells: white, the text in its peak's colour, centred as the grid centres it
 // (blanks included) from the cell's top; selection and focus change nothing.
@@ -274,7 +274,7 @@ void TForm7::init_active() {
     frame.vfactor = 1.0;  // the scale arrows keep their position
     peaks.peak_file_name.clear();
     end_drag();
-    show_fitted(ui.Panel1, file_part(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
+    show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
     show_peaks();
     draw();
 }
@@ -304,7 +304,7 @@ void TForm7::draw() {
         frame.turn_off(w, h);  // a blank picture: no read-out, no picks
         return;
     }
-    show_fitted(ui.Panel1, file_part(profile.profile_file_name) + ": " + text_of(profile.profile_title));
+    show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ": " + text_of(profile.profile_title));
     if (!frame.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta())) return;
     // A range past what a 4-byte real holds is not drawn.
     constexpr double kFloatMax = std::numeric_limits<float>::max();

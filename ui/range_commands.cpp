@@ -38,8 +38,8 @@ std::optional<NewRange> read_range(const QLineEdit* low, const char* low_error, 
 }
 
 bool take_range(const NewRange& range) {
-    if (const std::optional<std::string> refused = apply_new_range(range)) {
-        services().error(QString::fromStdString(*refused));
+    if (const std::optional<Refusal> refused = apply_new_range(range)) {
+        services().error(QString::fromStdString(refused->message));
         return false;
     }
     return true;

@@ -1,7 +1,6 @@
 // The eight save commands, four formats in each of the main window and the peak-measuring
 // window: one family whose members differ only by format number and dialog.
 #include <QFileInfo>
-#include <QStringList>
 
 #include "main_window.h"
 #include "peak_window.h"
@@ -11,26 +10,16 @@
 namespace torvan {
 namespace {
 
-// The peak window's dialog spells its column format its own way.
-constexpr std::string_view kPeakWindowSaveFilter =
-    "Bruker Format (*.dif)|*.dif|Culumn Format (*.prn)|*.prn|Brucker Format (*.raw)|*.raw|CPI Format (*.cpi)|*.cpi";
-
-// "Title (*.x)|*.x|..." as Qt's "Title (*.x);;...": each title already names its pattern.
-QString qt_filter(std::string_view vcl) {
-    const QStringList parts = QString::fromUtf8(vcl.data(), static_cast<qsizetype>(vcl.size())).split('|');
-    QStringList titles;
-    for (qsizetype i = 0; i < parts.size(); i += 2) titles << parts[i];
-    return titles.join(";;");
+// The filter of a window's save dialog, from the format table.
+QString save_filter(SaveDialog dialog) {
+    return QString::fromStdString(save_dialog_filter({FileKind::peak_list, FileKind::profile}, dialog));
 }
-
-// The main window's dialog (SaveDialog2) offers the formats' own filters.
-QString main_filter() { return qt_filter(save_dialog_filter({FileKind::peak_list, FileKind::profile})); }
 
 // `last_name`: the name chosen in the window's dialog last, which it proposes again.
 void save_in_format(int number, const QString& filter, QString& last_name) {
     const FileFormat& format = save_format(number);
     if (const auto nothing = nothing_to_save(format.kind)) {
-        services().error(QString::fromStdString(*nothing));
+        services().error(QString::fromStdString(nothing->message));
         return;
     }
     FileDialog d;
@@ -50,10 +39,10 @@ void save_in_format(int number, const QString& filter, QString& last_name) {
 
 }  // namespace
 
-void Tform1::save_bruker_dif() { save_in_format(1, main_filter(), save_dialog2_name); }
-void Tform1::save_column_dif() { save_in_format(2, main_filter(), save_dialog2_name); }
-void Tform1::save_brukker_raw() { save_in_format(3, main_filter(), save_dialog2_name); }
-void Tform1::save_cpi_raw() { save_in_format(4, main_filter(), save_dialog2_name); }
+void Tform1::save_bruker_dif() { save_in_format(1, save_filter(SaveDialog::main_window), save_dialog2_name); }
+void Tform1::save_column_dif() { save_in_format(2, save_filter(SaveDialog::main_window), save_dialog2_name); }
+void Tform1::save_brukker_raw() { save_in_format(3, save_filter(SaveDialog::main_window), save_dialog2_name); }
+void Tform1::save_cpi_raw() { save_in_format(4, save_filter(SaveDialog::main_window), save_dialog2_name); }
 
 void TForm7::sauve_brucker_dif() { sauve(1); }
 void TForm7::sauve_column_dif() { sauve(2); }
@@ -64,7 +53,7 @@ void TForm7::WINFITFormatdat1Click() { ui.Panel2->hide(); }
 
 void TForm7::sauve(int format_number) {
     ui.Panel2->hide();
-    save_in_format(format_number, qt_filter(kPeakWindowSaveFilter), save_dialog1_name);
+    save_in_format(format_number, save_filter(SaveDialog::peak_window), save_dialog1_name);
 }
 
 }  // namespace torvan

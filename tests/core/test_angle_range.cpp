@@ -203,13 +203,13 @@ TEST_F(AngleRange, RefusedRangesChangeNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const auto before = std::make_unique<TWorkingData>(working_data);
-        EXPECT_EQ(apply_new_range(c.range), std::optional<std::string>(c.message));
+        EXPECT_EQ(message_of(apply_new_range(c.range)), std::optional<std::string>(c.message));
         EXPECT_TRUE(working_data == *before);
     }
     NewRange capped{10, 14};
     capped.max_profile_points = 4;
     const auto before = std::make_unique<TWorkingData>(working_data);
-    EXPECT_EQ(apply_new_range(capped), "More than 4 points of the pattern lie in this angle range!");
+    EXPECT_EQ(message_of(apply_new_range(capped)), "More than 4 points of the pattern lie in this angle range!");
     EXPECT_TRUE(working_data == *before);
     EXPECT_TRUE(hooks.errors.empty());
 }

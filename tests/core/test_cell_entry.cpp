@@ -6,7 +6,6 @@
 #include <functional>
 
 #include "cell_entry.h"
-#include "cell_file_writer.h"
 #include "cell_files.h"
 #include "errors.h"
 #include "text_scan.h"

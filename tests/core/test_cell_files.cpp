@@ -55,15 +55,22 @@ TEST_F(CellFiles, CryNumbersInFreeFormat) {
     }
 }
 
-TEST_F(CellFiles, CryMissingPartsReadEmptyAndZero) {
-    ASSERT_TRUE(test::load(read_cell_file, save("only a title\r\nCUBI\r\nP m -3 m\r\n5.1 5.2\r\n")));
-    EXPECT_EQ(crystal.cell, (TCell{5.1, 5.2, 0, 0, 0, 0}));
-    ASSERT_TRUE(test::load(read_cell_file, save("title\r\n")));
-    EXPECT_EQ(crystal.system_code, "");
-    EXPECT_EQ(crystal.space_group, "");
-    // a Ctrl-Z ends the file
-    ASSERT_TRUE(test::load(read_cell_file, save("t\r\nCUBI\r\nF m -3 m\r\n4 4 4 90 90\x1a 90\r\n")));
-    EXPECT_EQ(crystal.cell.gamma, 0);
+// A short file reads its missing numbers as 0: a cell nobody wrote, which the reader refuses
+// with the file's name, whoever reads it.
+TEST_F(CellFiles, CryCutShortIsRefusedByItsReader) {
+    crystal.work_title = "kept";
+    crystal.cell = kSilicon;
+    const TCrystal before = crystal;
+    for (const char* text : {"only a title\r\nCUBI\r\nP m -3 m\r\n5.1 5.2\r\n", "title\r\n", "",
+                             // a Ctrl-Z ends the file
+                             "t\r\nCUBI\r\nF m -3 m\r\n4 4 4 90 90\x1a 90\r\n"}) {
+        SCOPED_TRACE(text);
+        hooks.errors.clear();
+        EXPECT_FALSE(test::load(read_cell_file, save(text, "cut.cry")));
+        EXPECT_EQ(hooks.errors, std::vector<std::string>{"No cell in cut.cry: its fourth line must hold a, b, c, "
+                                                         "alpha, beta and gamma, none of them 0."});
+        EXPECT_TRUE(crystal == before);
+    }
 }
 
 TEST_F(CellFiles, CryBadNumberChangesNothing) {

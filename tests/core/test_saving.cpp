@@ -41,8 +41,8 @@ TEST(SaveRules, ExtensionIsAppendedUnlessTheFileNameHoldsIt) {
 }
 
 TEST_F(Saving, NothingToSaveNamesWhatIsMissing) {
-    EXPECT_EQ(nothing_to_save(FileKind::peak_list), "No measured reflection angles!");
-    EXPECT_EQ(nothing_to_save(FileKind::profile), "No pattern!");
+    EXPECT_EQ(message_of(nothing_to_save(FileKind::peak_list)), "No measured reflection angles!");
+    EXPECT_EQ(message_of(nothing_to_save(FileKind::profile)), "No pattern!");
     peaks.peak_count = 1;
     profile.profile_count = 1;
     EXPECT_EQ(nothing_to_save(FileKind::peak_list), std::nullopt);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,11 @@ inline bool commit(ReadResult<CellFileData> r) { return commit_cell_file(std::mo
 template <typename T>
 bool load(ReadResult<T> (*reader)(torvan::Bytes), const std::filesystem::path& path) {
     return commit(read_file(path, reader));
+}
+
+// The message of a command's refusal; nothing when it did not refuse.
+inline std::optional<std::string> message_of(const std::optional<Refusal>& refusal) {
+    return refusal ? std::optional<std::string>(refusal->message) : std::nullopt;
 }
 
 // The bytes of a file, for comparing what a writer wrote.
