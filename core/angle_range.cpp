@@ -87,7 +87,6 @@ int crop_profile() {
         top = std::max(top, p.profile_intensity[k]);
     }
     p.profile_count = k;
-    norm_int_max = top;
     // Nothing positive kept: no scale to rescale by (an all-zero stretch stays zero).
     if (k == 0 || !(top > 0)) return k;
     const double factor = 100.0 / top;

@@ -23,8 +23,7 @@ PeakReader peak_reader_for(const std::string& file_name, int file_kind);
 // Keeps the profile points inside [angle_min, angle_max] (both limits kept), stopping at the
 // first point above the range, and rescales them so that the highest kept point is 100: the
 // zero level stays that of the whole file, and profile_int_max follows, so the raw counts
-// of the kept points stay right. norm_int_max gets the kept maximum before rescaling
-// (-10000 with nothing kept). A kept profile without a positive point is not rescaled.
+// of the kept points stay right. A kept profile without a positive point is not rescaled.
 // Returns the number kept, the new profile_count.
 int crop_profile();
 

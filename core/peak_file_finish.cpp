@@ -98,7 +98,6 @@ bool commit_peak_file(ReadResult<PeakFileData> read) {
         peaks.peak_ratio = f.radiation->ratio;
     }
     if (f.work_title) crystal.work_title = *f.work_title;
-    if (f.running_max) norm_int_max = *f.running_max;
     mark_peaks_as_file();
     return true;
 }

@@ -25,7 +25,6 @@ struct PeakFileData {
     double angle_max = 0;
     double int_max = 0;             // the raw maximum before scaling, for peak_int_max
     double int_scale = 1;           // gives the raw intensities back: raw maximum / 100 when scaled
-    std::optional<float> running_max;    // what the format leaves in the scratch norm_int_max
     std::optional<std::string> title;    // absent: the list keeps its title (XFIT)
     // Absent: the list keeps its anode code and radiation (XFIT, WINFIT).
     std::optional<std::string> anode;

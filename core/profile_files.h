@@ -45,9 +45,9 @@ ReadResult<ProfileData> read_rietveld_profile(Bytes file);
 // Sietronics CPI ".cpi".
 ReadResult<ProfileData> read_cpi_profile(Bytes file);
 
-// Replaces the working profile (points, count, title, radiation, range, raw extremes and
-// the scratch norm_int_max and norm_int_min) with an accepted file and returns true; shows
-// a refusal and returns false, with nothing changed.
+// Replaces the working profile (points, count, title, radiation, range and raw extremes)
+// with an accepted file and returns true; shows a refusal and returns false, with nothing
+// changed.
 bool commit_profile_file(ReadResult<ProfileData> read);
 
 // ".raw" in the "RAW2" variant: intensities 100 times the normalised ones. Needs at least

@@ -84,8 +84,6 @@ bool commit_profile_file(ReadResult<ProfileData> read) {
     profile.profile_angle_max = p.angle_max;
     profile.profile_int_max = p.int_max;
     profile.profile_int_min = p.int_min;
-    norm_int_max = p.int_max;
-    norm_int_min = p.int_min;
     return true;
 }
 

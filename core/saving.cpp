@@ -34,8 +34,6 @@ void save_data(const FileFormat& format, const std::string& name) {
         peaks.peak_file_name = name;
         peaks.peak_file_kind = open_kind(format);  // 0 for a format that is not read back
         mark_peaks_as_file();
-    } else {
-        profile.profile_save_name = name;
     }
 }
 

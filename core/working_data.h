@@ -95,7 +95,6 @@ struct TCalcReflections {
 struct TProfile {
     std::string profile_file_name;
     int32_t profile_file_kind = 0;  // 1 .raw, 2 Rietveld .dat, 3 .cpi, 4 .rd: the open command's
-    std::string profile_save_name;
     std::string profile_title;
     List1<float, kMaxProfilePoints> profile_angle;
     List1<float, kMaxProfilePoints> profile_intensity;  // 0..100 after a read
@@ -238,9 +237,6 @@ struct TWorkingData {
     // Type of each peak, set by the peak-measuring window: 0 not classified,
     // 1 K-alpha or added by hand, 2 K-alpha1, 3 K-alpha2, 4 and 5 contamination lines.
     List1<int32_t, kMaxPeaks> peak_type;
-    // Scratch values shared between actions (no meaning between two of them).
-    float norm_int_max = 0;
-    float norm_int_min = 0;
     bool operator==(const TWorkingData&) const = default;
 };
 
@@ -268,8 +264,6 @@ inline float& dll_fit = working_data.refine_args.dll_fit;
 inline int32_t& refine_count = working_data.refine_args.refine_count;
 inline TPeakSearch& peak_search_state = working_data.peak_search_state;
 inline List1<int32_t, kMaxPeaks>& peak_type = working_data.peak_type;
-inline float& norm_int_max = working_data.norm_int_max;
-inline float& norm_int_min = working_data.norm_int_min;
 
 // The wavelengths of a radiation: mean K-alpha, K-alpha1, K-alpha2 (angstrom) and the
 // intensity ratio I(K-alpha2)/I(K-alpha1); 0 where a value is not known.

@@ -43,10 +43,8 @@ PeakFileData read_di(Bytes bytes) {
     GatheredPeaks read = read_records(f, static_cast<int64_t>(n), first_record, record_size, [&](std::size_t off) {
         return std::pair<double, double>(get(f, peak_angle.at(off)) * 0.005, get(f, peak_intensity.at(off)));
     });
-    const float raw_max = read.raw_max;
     PeakFileData list = with_header(std::move(read), get(f, title), std::string(philips_anode(get(f, anode_code))), r);
     list.work_title = philips_date_text(get(f, date));
-    list.running_max = raw_max;
     return list;
 }
 

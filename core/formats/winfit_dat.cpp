@@ -52,10 +52,8 @@ PeakFileData read_winfit(Bytes bytes) {
     FinishRule rule;
     rule.cap_from = 90;
     rule.cap_to = 89;
-    const float raw_max = read.raw_max;
     PeakFileData list = finish_peak_list(std::move(read), rule);
     list.title = title;  // the last line's sample name stays
-    list.running_max = raw_max;
     return list;
 }
 

@@ -69,10 +69,7 @@ PeakFileData read_xfit(Bytes bytes) {
     rule.cap_to = 179;
     // Th2 gives no intensity: every peak is 100, unscaled, and 100 is its raw maximum.
     rule.scale = !th2_layout;
-    const float raw_max = read.raw_max;
-    PeakFileData list = finish_peak_list(std::move(read), rule);
-    if (!th2_layout) list.running_max = raw_max;
-    return list;
+    return finish_peak_list(std::move(read), rule);
 }
 
 }  // namespace

@@ -30,11 +30,10 @@ inline void load_previous_peak_list(const char* file_name) {
 }
 
 // Reads `path` with `read` and expects a refusal with exactly `message` that leaves the
-// peak list, the work title and the running maximum as they were.
+// peak list and the work title as they were.
 template <typename Read>
 void expect_refused_unchanged(RecordingHooks& hooks, Read read, const std::filesystem::path& path,
                               const std::string& message) {
-    norm_int_max = 17.0f;
     const TPeakList before = peaks;
     const std::string title_before = crystal.work_title;
     hooks.errors.clear();
@@ -42,7 +41,6 @@ void expect_refused_unchanged(RecordingHooks& hooks, Read read, const std::files
     EXPECT_EQ(hooks.errors, std::vector<std::string>{message});
     EXPECT_TRUE(peaks == before);
     EXPECT_EQ(crystal.work_title, title_before);
-    EXPECT_EQ(norm_int_max, 17.0f);
 }
 
 }  // namespace torvan::test

@@ -136,7 +136,6 @@ TEST_F(AngleRange, CropKeepsBothLimitsAndRescalesTheKeptTopTo100) {
     EXPECT_EQ(crop_profile(), 3);
     EXPECT_EQ(profile_angles(), (std::vector<float>{11, 12, 13}));
     EXPECT_EQ(profile_intensities(), (std::vector<float>{100, 40, 80}));
-    EXPECT_EQ(norm_int_max, 50.0f);
     // Raw counts unchanged: point 12 counted 100 + 10 x 20 = 300 and still does.
     EXPECT_DOUBLE_EQ(profile.profile_int_max, 600.0);
     EXPECT_DOUBLE_EQ(profile.profile_int_min, 100.0);
@@ -150,13 +149,12 @@ TEST_F(AngleRange, CropsThatKeepNothingOrNothingPositive) {
         std::initializer_list<float> angle, intensity;
         double lo, hi;
         std::vector<float> kept, kept_intensity;
-        float norm_max;
     } cases[] = {
-        {"no point inside", {10, 11, 12}, {0, 50, 100}, 11.2, 11.8, {}, {}, -10000.0f},
-        {"reversed range", {10, 11, 12}, {0, 50, 100}, 12, 10, {}, {}, -10000.0f},
-        {"all kept points zero", {10, 11, 12}, {0, 0, 100}, 10, 11, {10, 11}, {0, 0}, 0.0f},
+        {"no point inside", {10, 11, 12}, {0, 50, 100}, 11.2, 11.8, {}, {}},
+        {"reversed range", {10, 11, 12}, {0, 50, 100}, 12, 10, {}, {}},
+        {"all kept points zero", {10, 11, 12}, {0, 0, 100}, 10, 11, {10, 11}, {0, 0}},
         // The scan stops at the first point above the range: a falling profile keeps nothing.
-        {"falling angles", {14, 13, 12, 11}, {10, 20, 30, 100}, 11, 13, {}, {}, -10000.0f},
+        {"falling angles", {14, 13, 12, 11}, {10, 20, 30, 100}, 11, 13, {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,7 +165,6 @@ TEST_F(AngleRange, CropsThatKeepNothingOrNothingPositive) {
         EXPECT_EQ(crop_profile(), static_cast<int>(c.kept.size()));
         EXPECT_EQ(profile_angles(), c.kept);
         EXPECT_EQ(profile_intensities(), c.kept_intensity);
-        EXPECT_EQ(norm_int_max, c.norm_max);
         EXPECT_EQ(profile.profile_int_max, 1100.0);
     }
 }

@@ -181,7 +181,6 @@ TEST_F(BinaryPeakFiles, ReadsPhilipsFileAtItsOffsets) {
     EXPECT_EQ(peaks.peak_lambda2, 1.54439);
     EXPECT_EQ(peaks.peak_ratio, 0.5);
     EXPECT_EQ(crystal.work_title, "Date: 5/3/17/");
-    EXPECT_EQ(norm_int_max, 200.0f);
 }
 
 TEST_F(BinaryPeakFiles, PhilipsAnglesDatesAndAnodeCodes) {

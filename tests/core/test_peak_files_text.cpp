@@ -130,12 +130,11 @@ TEST_F(TextPeakFiles, ReadsBothXfitLayouts) {
     }
 }
 
-TEST_F(TextPeakFiles, XfitRawMaximumGoesToTheScratchMaximumInFixedColumnsOnly) {
-    norm_int_max = 3.0f;
+TEST_F(TextPeakFiles, XfitRawMaximumIsKeptInFixedColumnsOnly) {
     ASSERT_TRUE(test::load(read_xfit_peaks, write("a.txt", crlf({kTh2Header, th2_line("30")}))));
-    EXPECT_EQ(norm_int_max, 3.0f);
+    EXPECT_EQ(peaks.peak_int_max, 100.0);
     ASSERT_TRUE(test::load(read_xfit_peaks, write("b.txt", crlf({kFixedHeader, fixed_line(" 30.000", "     250.0")}))));
-    EXPECT_EQ(norm_int_max, 250.0f);
+    EXPECT_EQ(peaks.peak_int_max, 250.0);
 }
 
 TEST_F(TextPeakFiles, XfitCapacityIsFiveHundredPeaks) {
@@ -227,7 +226,6 @@ TEST_F(TextPeakFiles, ReadsWinfitFiles) {
         EXPECT_TRUE(hooks.errors.empty());
         expect_list(c.expected);
         EXPECT_EQ(peaks.peak_title, c.title);
-        EXPECT_EQ(norm_int_max, static_cast<float>(c.expected.int_max));
         EXPECT_EQ(peaks.peak_anode, before.peak_anode);  // no radiation in the file
         EXPECT_EQ(peaks.peak_lambda1, before.peak_lambda1);
         EXPECT_EQ(peaks.peak_ratio, before.peak_ratio);

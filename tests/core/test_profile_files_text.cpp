@@ -374,8 +374,7 @@ TEST_F(TextProfiles, ReadersTakeTheNameFromTheProfile) {
     EXPECT_TRUE(test::load(read_cpi_profile, profile.profile_file_name));
     EXPECT_EQ(profile.profile_count, 3);
     set_profile(3, 10, 0.02L);
-    profile.profile_save_name = (dir / "saved.cpi").string();
-    write_cpi_profile(profile.profile_save_name);
+    write_cpi_profile((dir / "saved.cpi").string());
     EXPECT_TRUE(std::filesystem::exists(dir / "saved.cpi"));
 }
 

@@ -62,7 +62,7 @@ TEST_F(Saving, NamesChangeOnlyOnceTheFileIsWritten) {
         const auto bad = (dir / "missing" / "x").string() + std::string(save_format(n).extension);
         EXPECT_THROW(save_data(save_format(n), bad), IoError);
         EXPECT_EQ(peaks.peak_file_name, "typed.dif");
-        EXPECT_EQ(profile.profile_save_name, "");
+        EXPECT_EQ(profile.profile_file_name, "scan.raw");
     }
     EXPECT_FALSE(peaks_are_file());
 
@@ -72,7 +72,7 @@ TEST_F(Saving, NamesChangeOnlyOnceTheFileIsWritten) {
     EXPECT_TRUE(peaks_are_file());  // a new range may read the saved file again
     const auto raw = (dir / "s.raw").string();
     save_data(save_format(3), raw);
-    EXPECT_EQ(profile.profile_save_name, raw);
+    EXPECT_TRUE(std::filesystem::is_regular_file(raw));
     EXPECT_EQ(profile.profile_file_name, "scan.raw");
 }
 

@@ -130,8 +130,7 @@ std::vector<Failure> check_working_data() {
     c.finite("dll_fit", dll_fit);
     for (auto [name, v] : {std::pair{"search_threshold", peak_search_state.search_threshold},
                            {"search_min_width", peak_search_state.search_min_width},
-                           {"search_max_width", peak_search_state.search_max_width},
-                           {"norm_int_max", double(norm_int_max)}, {"norm_int_min", double(norm_int_min)}})
+                           {"search_max_width", peak_search_state.search_max_width}})
         c.finite(name, v);
 
     c.ordered("full_angle", w.full_angle_min, w.full_angle_max);

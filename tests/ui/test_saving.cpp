@@ -74,8 +74,12 @@ std::string bytes_of(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The name a command's kind keeps: the peak list's file or the profile's last save.
-std::string name_global(const Command& c) { return c.peaks ? peaks.peak_file_name : profile.profile_save_name; }
+// The name a save leaves: a saved peak list is named by its new file; the profile keeps
+// the name of the file it was read from.
+std::string name_after_save(const Command& c, const fs::path& saved) {
+    return c.peaks ? saved.string() : std::string("/data/scan.raw");
+}
+std::string name_global(const Command& c) { return c.peaks ? peaks.peak_file_name : profile.profile_file_name; }
 
 }  // namespace
 
@@ -116,7 +120,7 @@ private slots:
             QCOMPARE(w.svc.dialogs_seen[0].filter_index, c.format);
             QCOMPARE(w.svc.dialogs_seen[0].filter, QString(c.what).startsWith("peak") ? peak_filter : main_filter);
             QVERIFY2(fs::is_regular_file(saved), c.what);
-            QCOMPARE(name_global(c), saved.string());
+            QCOMPARE(name_global(c), name_after_save(c, saved));
             QCOMPARE(profile.profile_file_name, std::string("/data/scan.raw"));
             // Read back by our readers where the program reads the format.
             if (std::string(c.ext) == ".dif") {
@@ -165,7 +169,7 @@ private slots:
                 QCOMPARE(w.svc.questions, QStringList{"This file already exists. Do you want to continue?"});
                 QCOMPARE(bytes_of(target), std::string("old bytes"));
                 QCOMPARE(peaks.peak_file_name, std::string("/data/p.dif"));
-                QCOMPARE(profile.profile_save_name, std::string());
+                QCOMPARE(profile.profile_file_name, std::string("/data/scan.raw"));
             }
             c.item()->trigger();  // the dialog cancelled
             QCOMPARE(bytes_of(target), std::string("old bytes"));
@@ -175,7 +179,7 @@ private slots:
             c.item()->trigger();
             QCOMPARE(w.svc.questions.size(), 1);
             QVERIFY2(bytes_of(target) != "old bytes", c.what);
-            QCOMPARE(name_global(c), target.string());
+            QCOMPARE(name_global(c), name_after_save(c, target));
         }
         QCOMPARE(w.svc.errors, QStringList());
     }
