@@ -150,6 +150,27 @@ private slots:
         QCOMPARE(grid_row(0)[0], QString("2Theta"));
     }
 
+    // Nobody sees a hidden picture: its redraw waits for the window to show, and then shows
+    // the data as they are.
+    void a_hidden_window_draws_when_it_shows_again() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 50, 2}, {30, 40, 3}});
+        const QImage before = picture()->canvas.image();
+        Form7->hide();
+        work_values.angle_max = 40;
+        set_peaks({{20, 50, 2}});
+        QVERIFY(record([] { draw_pattern(); }).empty());
+        QCOMPARE(picture()->canvas.image(), before);
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        const QImage shown = picture()->canvas.image();
+        QVERIFY(shown != before);
+        draw_pattern();
+        QCOMPARE(picture()->canvas.image(), shown);
+    }
+
     void no_second_peak_at_the_same_place_and_none_past_500() {
         World w;
         w.start();
