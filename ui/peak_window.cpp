@@ -27,6 +27,7 @@
 #include "peak_search.h"
 #include "routines.h"
 #include "services.h"
+#include "style_icons.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "window_font.h"
@@ -149,7 +150,7 @@ void TForm7::build_definition() {
                  {ui.BitBtn3, QStyle::SP_DialogOpenButton},        {ui.BitBtn5, QStyle::SP_TrashIcon},
                  {ui.BitBtn2, QStyle::SP_DialogResetButton},       {ui.BitBtn12, QStyle::SP_BrowserReload},
                  {ui.BitBtn6, QStyle::SP_DialogOkButton},          {ui.BitBtn7, QStyle::SP_DialogOkButton}};
-    for (const auto& i : icons) i.button->setIcon(style()->standardIcon(i.icon));
+    for (const auto& i : icons) set_icon_when_shown(i.button, i.icon);
     ui.BitBtn1->setDefault(true);
     // Enter on a focused "Close" closes, as on any focused button of a dialog.
     ui.BitBtn6->setAutoDefault(true);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -256,7 +258,8 @@ void BM_DiagramZoom(benchmark::State& state) {
 }
 void BM_DiagramReset(benchmark::State& state) { time_action(state, [] { click_button(form6->ui.BitBtn4); }); }
 
-// Start: the six windows made and the main window shown, beside a bare window of its size.
+// The six windows made and the main window shown, in this process, beside a bare window of
+// its size.
 void BM_StartMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -285,6 +288,38 @@ void BM_StartBareWindow(benchmark::State& state) {
     }
 }
 
+// Start, cold: a process of its own from its launch to the main window shown, side by side
+// with one that shows a bare window of the same size; each run starts both, the bare one
+// first. The probes' platform is TORVAN_START_PLATFORM (xcb under X), offscreen without it.
+// Each start runs in an empty folder: the program's start deletes stale reports in its own.
+double cold_start(const QString& what) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("TORVAN_START_PLATFORM", "offscreen"));
+    p.setProcessEnvironment(env);
+    QTemporaryDir dir;
+    p.setWorkingDirectory(dir.path());
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + "/torvan_start_probe", {what});
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const bool shown = p.readLine().trimmed() == "shown";
+    p.waitForFinished(10000);
+    return shown ? ms : -1;
+}
+void BM_ColdStart(benchmark::State& state) {
+    for (auto _ : state) {
+        const double bare = cold_start("bare");
+        const double torvan = cold_start("torvan");
+        if (bare < 0 || torvan < 0) state.SkipWithError("a start probe showed no window");
+        state.SetIterationTime(torvan / 1000);
+        state.counters["bare_ms"] = bare;
+        state.counters["torvan_ms"] = torvan;
+    }
+}
+
 #define TORVAN_ACTION(f)                                                                              \
     BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ComputeStatistics(  \
         "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
@@ -305,6 +340,7 @@ TORVAN_ACTION(BM_DiagramZoom);
 TORVAN_ACTION(BM_DiagramReset);
 TORVAN_ACTION(BM_StartMainWindow);
 TORVAN_ACTION(BM_StartBareWindow);
+TORVAN_ACTION(BM_ColdStart)->UseManualTime();
 
 }  // namespace
 }  // namespace torvan

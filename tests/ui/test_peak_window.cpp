@@ -171,6 +171,19 @@ private slots:
         QCOMPARE(picture()->canvas.image(), shown);
     }
 
+    // The style's icons are read when their buttons first show, not at start.
+    void the_buttons_take_their_icons_when_shown() {
+        World w;
+        w.start();
+        QVERIFY(Form7->ui.BitBtn3->icon().isNull());
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        QVERIFY(!Form7->ui.BitBtn3->icon().isNull());
+        QVERIFY(Form7->ui.BitBtn6->icon().isNull());  // on the search panel, hidden
+        Form7->ui.Panel2->show();
+        QVERIFY(!Form7->ui.BitBtn6->icon().isNull());
+    }
+
     void no_second_peak_at_the_same_place_and_none_past_500() {
         World w;
         w.start();
