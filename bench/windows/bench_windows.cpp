@@ -289,8 +289,8 @@ void BM_StartBareWindow(benchmark::State& state) {
 }
 
 // Start, cold: a process of its own from its launch to the main window shown, side by side
-// with one that shows a bare window of the same size; each run starts both, the bare one
-// first. The probes' platform is TORVAN_START_PLATFORM (xcb under X), offscreen without it.
+// with a program of Qt alone that shows a bare window of the same size; each run starts both,
+// the bare one first. The probes' platform is TORVAN_START_PLATFORM (xcb under X), offscreen without it.
 // Each start runs in an empty folder: the program's start deletes stale reports in its own.
 double cold_start(const QString& what) {
     QProcess p;
@@ -301,7 +301,7 @@ double cold_start(const QString& what) {
     p.setWorkingDirectory(dir.path());
     QElapsedTimer t;
     t.start();
-    p.start(QCoreApplication::applicationDirPath() + "/torvan_start_probe", {what});
+    p.start(QCoreApplication::applicationDirPath() + "/torvan_" + what + "_probe");
     while (!p.canReadLine() && p.waitForReadyRead(10000)) {
     }
     const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
@@ -312,7 +312,7 @@ double cold_start(const QString& what) {
 void BM_ColdStart(benchmark::State& state) {
     for (auto _ : state) {
         const double bare = cold_start("bare");
-        const double torvan = cold_start("torvan");
+        const double torvan = cold_start("start");
         if (bare < 0 || torvan < 0) state.SkipWithError("a start probe showed no window");
         state.SetIterationTime(torvan / 1000);
         state.counters["bare_ms"] = bare;

@@ -1,19 +1,20 @@
-// One cold start for the window benchmark, in a process of its own: "torvan" does what the
-// program's main does up to its main window shown; "bare" shows a bare window of the main
-// window's outer size. Either writes "shown" once the window is exposed and painted, then
-// ends at once; the benchmark times the process from its launch to that line.
+// One cold start for the window benchmark, in a process of its own. Built twice: as the
+// program, doing what its main does up to the main window shown, and (TORVAN_BARE_PROBE) as a
+// program of Qt alone showing a bare window of the main window's size. Either writes "shown"
+// once its window is exposed and painted, then ends at once; the benchmark times the process
+// from its launch to that line.
 #include <QApplication>
 #include <QMainWindow>
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
+#ifndef TORVAN_BARE_PROBE
 #include "main_window.h"
 #include "services.h"
-#include "window_bounds.h"
 #include "window_font.h"
 #include "windows.h"
+#endif
 
 namespace {
 
@@ -29,17 +30,16 @@ void wait_until_shown(QWidget* w) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     QApplication app(argc, argv);
     QApplication::setApplicationName("torvan2");
-    if (bare) {
-        QMainWindow w;
-        torvan::set_outer_bounds(&w, QRect(0, 0, 1020, 455));  // as the main window's creation sets it
-        w.show();
-        w.activateWindow();
-        wait_until_shown(&w);
-        std::_Exit(0);
-    }
+#ifdef TORVAN_BARE_PROBE
+    QMainWindow w;
+    w.resize(1020, 455);  // the main window's outer size, as its creation sets it
+    w.show();
+    w.activateWindow();
+    wait_until_shown(&w);
+    std::_Exit(0);
+#else
     torvan::install_qt_ui_hooks();
     torvan::install_window_font();
     torvan::create_windows();
@@ -47,4 +47,5 @@ int main(int argc, char** argv) {
     torvan::form1->activateWindow();
     wait_until_shown(torvan::form1);
     std::_Exit(0);
+#endif
 }
