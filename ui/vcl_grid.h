@@ -30,7 +30,8 @@ public:
     void set_row_count(int rows);
     int col_count() const;
     void set_col_width(int col, int width);
-    // Every cell of every row empty, the header row included.
+    // Every cell of every row empty, the header row included. In a refill the body cells go
+    // blank when it ends, those written since the clear keeping their new text.
     void clear();
 
 private:

@@ -2,6 +2,8 @@
 // reached the way the click reaches it) to the end of the repaints it queues, which
 // processEvents runs on the offscreen backing store. Every run starts from the same state,
 // put back with the timer paused. Quickest of 20 runs: --benchmark_filter to pick actions.
+// BM_ColdStart times whole starts in processes of their own (torvan_start_probe beside
+// torvan_bare_probe); TORVAN_START_PLATFORM=xcb with DISPLAY set times them under X.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
