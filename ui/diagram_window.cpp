@@ -17,7 +17,6 @@
 #include "number_text.h"
 #include "radio_group.h"
 #include "routines.h"
-#include "style_icons.h"
 #include "window_bounds.h"
 #include "window_font.h"
 #include "windows.h"
@@ -88,9 +87,9 @@ void Tform6::build_definition() {
     ui.UpDown2->set_increment(5);
     ui.UpDown2->set_position(10);
 
-    set_icon_when_shown(ui.BitBtn3, QStyle::SP_DialogOpenButton);
-    set_icon_when_shown(ui.BitBtn5, QStyle::SP_TrashIcon);
-    set_icon_when_shown(ui.BitBtn2, QStyle::SP_DialogResetButton);
+    ui.BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    ui.BitBtn5->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    ui.BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogResetButton));
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName("PopupMenu2");
