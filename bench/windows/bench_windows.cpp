@@ -189,6 +189,8 @@ void time_action(benchmark::State& state, F action) {
     if (!boxes.isEmpty()) state.SetLabel(boxes.join(" | ").toStdString());
     state.counters["theta"] = display_theta();
     state.counters["kill"] = Form7->ui.PeakKill1->isEnabled();
+    state.counters["peak_window"] = Form7->isVisible();
+    state.counters["diagram"] = form6->isVisible();
     state.counters["boxes"] = static_cast<double>(world->svc.errors.size() + world->svc.infos.size() +
                                                   world->svc.questions.size());
 }
