@@ -57,6 +57,8 @@ int peak_at_column(const PlotFrame& frame, int column) {
 
 void sort_peaks_by_angle() {
     const int n = peaks.peak_count;
+    // Every refill sorts: a list in order already is left as the exchange sort would leave it.
+    if (n < 2 || std::is_sorted(&peaks.peak_angle[1], &peaks.peak_angle[n] + 1)) return;
     for (int i = 1; i < n; ++i)
         for (int j = i + 1; j <= n; ++j)
             if (peaks.peak_angle[i] > peaks.peak_angle[j]) {

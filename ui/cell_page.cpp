@@ -252,8 +252,8 @@ void clear_calc_grid() { VclGrid(form1->page2.StringGrid1).clear(); }
 
 void fill_calc_grid() {
     const bool theta = display_theta();
-    clear_calc_grid();
-    VclGrid g(form1->page2.StringGrid1);
+    VclGrid g(form1->page2.StringGrid1, VclGrid::Refill{});
+    g.clear();
     const int count = calc_refl.calc_count;
     g.set_row_count(count < 15 ? 15 : count + 1);
     const auto header = calc_grid_header(theta);

@@ -75,13 +75,10 @@ bool load_peak_file(const std::string& path, int kind, const RadiationRecord* gi
     clear_result_grid();
     clear_start_grid();
     name_peak_file(path);
-    reset_peak_grid();
-    fill_peak_grid();
-    fill_peak_list();
+    fill_search_grid();  // the peak window's grid, page 1's grid and the selection page's list
     show_peak_info();
     show_current_values();
     draw_diagram();
-    fill_search_grid();
     draw_pattern();
     return true;
 }

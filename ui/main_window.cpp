@@ -313,8 +313,7 @@ void Tform1::change_angles() {
     fill_search_grid();  // the peak window's list, page 1's grid and the selection page's list
     fill_selection_list();
     fill_calc_list();
-    fill_result_grid();
-    fill_start_grid();
+    fill_result_grid();  // the start grid came with the selection list
     // The plots show the new units at once, so what the mouse reads off them matches the boxes.
     draw_diagram();
     draw_pattern();

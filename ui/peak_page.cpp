@@ -70,12 +70,8 @@ void show_peak_panel() {
     page_window->page1.Color95Button4->show();
 }
 
-}  // namespace
-
-void reset_peak_grid() {
-    QTableWidget* t = peak_grid();
-    const QSignalBlocker quiet(t);  // no edits, no cell selection
-    VclGrid g(t);
+// The grid emptied, with its widths and header, and nothing kept of the last fill.
+void reset_peak_grid(VclGrid& g) {
     const int widths[] = {52, 52, 43, 20};
     for (int c = 0; c < 4; ++c) g.set_col_width(c, widths[c]);
     g.clear();
@@ -88,12 +84,21 @@ void reset_peak_grid() {
     grid_state.edited.clear();
 }
 
+}  // namespace
+
+void reset_peak_grid() {
+    QTableWidget* t = peak_grid();
+    const QSignalBlocker quiet(t);  // no edits, no cell selection
+    VclGrid g(t, VclGrid::Refill{});
+    reset_peak_grid(g);
+}
+
 void fill_peak_grid() {
-    reset_peak_grid();
     sort_peaks_by_angle();
     QTableWidget* t = peak_grid();
     const QSignalBlocker quiet(t);
-    VclGrid g(t);
+    VclGrid g(t, VclGrid::Refill{});
+    reset_peak_grid(g);
     const int n = peaks.peak_count;
     g.set_row_count(std::max(n + 3, 20));
     const bool theta = display_theta();

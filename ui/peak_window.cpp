@@ -29,6 +29,7 @@
 #include "peak_search.h"
 #include "routines.h"
 #include "services.h"
+#include "style_icons.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "window_font.h"
@@ -85,7 +86,12 @@ void set_text_colour(QWidget* w, QColor c) {
 }  // namespace
 
 void draw_pattern() {
-    if (Form7) Form7->draw();
+    if (!Form7) return;
+    // Nobody sees a hidden picture: it is drawn once, when the window shows again.
+    if (Form7->isVisible())
+        Form7->draw();
+    else
+        Form7->draw_when_shown();
 }
 
 void clear_search_grid() {
@@ -144,7 +150,7 @@ void TForm7::build_definition() {
                  {ui.BitBtn3, QStyle::SP_DialogOpenButton},        {ui.BitBtn5, QStyle::SP_TrashIcon},
                  {ui.BitBtn2, QStyle::SP_DialogResetButton},       {ui.BitBtn12, QStyle::SP_BrowserReload},
                  {ui.BitBtn6, QStyle::SP_DialogOkButton},          {ui.BitBtn7, QStyle::SP_DialogOkButton}};
-    for (const auto& i : icons) i.button->setIcon(style()->standardIcon(i.icon));
+    for (const auto& i : icons) set_icon_when_shown(i.button, i.icon);
     ui.BitBtn1->setDefault(true);
     // Enter on a focused "Close" closes, as on any focused button of a dialog.
     ui.BitBtn6->setAutoDefault(true);
@@ -237,6 +243,11 @@ void TForm7::lay_out() {
     ui.Panel1->setGeometry(0, inside->height() - bar, inside->width(), bar);
 }
 
+void TForm7::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    if (picture_stale_) guarded([this] { draw(); });
+}
+
 void TForm7::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
     lay_out();
@@ -287,6 +298,7 @@ void TForm7::show_peaks() {
 }
 
 void TForm7::draw() {
+    picture_stale_ = false;
     PlotPicture* picture = ui.Image1;
     PlotCanvas& canvas = picture->canvas;
     const int w = picture->width(), h = picture->height();
@@ -386,8 +398,10 @@ void TForm7::draw_markers() {
     }
 }
 
-void TForm7::clear_grid() {
-    VclGrid g(ui.StringGrid2);
+namespace {
+
+// The grid emptied, with its widths and header.
+void reset_window_grid(VclGrid& g) {
     // Wide enough for "100.000" and "500" in the window's font.
     const int widths[] = {52, 52, 50, 26};
     for (int c = 0; c < 4; ++c) g.set_col_width(c, widths[c]);
@@ -396,33 +410,42 @@ void TForm7::clear_grid() {
     g.set_cells(1, 0, "Dhkl");
     g.set_cells(2, 0, "Int.");
     g.set_cells(3, 0, "N");
+}
+
+}  // namespace
+
+void TForm7::clear_grid() {
+    {
+        VclGrid g(ui.StringGrid2, VclGrid::Refill{});
+        reset_window_grid(g);
+    }
     ui.Panel11->hide();
     ui.Panel4->hide();
     reset_peak_grid();
 }
 
 void TForm7::fill_grid() {
-    clear_grid();
     sort_peaks_by_angle();
-    VclGrid g(ui.StringGrid2);
     const int n = peaks.peak_count;
-    g.set_row_count(std::max(n + 3, 20));
-    const bool theta = display_theta();
-    for (int i = 1; i <= n; ++i) {
-        const double angle = peaks.peak_angle[i];
-        double d = 0;
-        g.set_cells(3, i, QString::number(i));
-        g.set_cells(0, i, grid_number(theta ? angle * 0.5 : angle, 7, 3));
-        g.set_cells(1, i, d_spacing(angle, work_values.work_lambda, d) ? fixed(d, 8, 3) : QString());
-        g.set_cells(2, i, grid_number(peaks.peak_intensity[i], 8, 3));
+    {
+        VclGrid g(ui.StringGrid2, VclGrid::Refill{});
+        reset_window_grid(g);
+        g.set_row_count(std::max(n + 3, 20));
+        const bool theta = display_theta();
+        for (int i = 1; i <= n; ++i) {
+            const double angle = peaks.peak_angle[i];
+            double d = 0;
+            g.set_cells(3, i, QString::number(i));
+            g.set_cells(0, i, grid_number(theta ? angle * 0.5 : angle, 7, 3));
+            g.set_cells(1, i, d_spacing(angle, work_values.work_lambda, d) ? fixed(d, 8, 3) : QString());
+            g.set_cells(2, i, grid_number(peaks.peak_intensity[i], 8, 3));
+        }
     }
-    ui.StringGrid2->viewport()->update();
     if (form1) form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
     ui.Panel4->setText("Nb of selected peaks: " + QString::number(n));
     ui.Panel4->show();
     ui.Panel11->show();
-    fill_peak_list();
-    fill_peak_grid();
+    fill_peak_grid();  // page 1's grid, and the selection page's list
 }
 
 bool TForm7::on_picture(int x, int y) const {

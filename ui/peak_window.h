@@ -30,6 +30,8 @@ public:
 
     // draw_pattern, clear_search_grid and fill_search_grid.
     void draw();
+    // draw_pattern of a hidden window: the picture is made when the window shows.
+    void draw_when_shown() { picture_stale_ = true; }
     void clear_grid();
     void fill_grid();
     // Lists the peaks in both grids, or empties them when there are none.
@@ -82,6 +84,7 @@ protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     void build_definition();
@@ -95,6 +98,7 @@ private:
     void sauve(int format_number);
 
     bool back_from_modal_ = false;
+    bool picture_stale_ = false;  // a redraw was asked for while hidden
 };
 
 }  // namespace torvan

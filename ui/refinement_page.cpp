@@ -60,12 +60,11 @@ void regenerate() {
     fill_calc_grid();
 }
 
-// What Exchange, Restore and a new wavelength show once the pairs have their new angles.
+// What Exchange, Restore and a new wavelength show once the pairs have their new angles (the
+// list of the peaks was refilled with the peak window's).
 void show_renewed_pairs() {
-    fill_peak_list();
     fill_calc_list();
-    fill_selection_list();
-    fill_start_grid();
+    fill_selection_list();  // and the start grid
     clear_refined_values();
     draw_diagram();
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
@@ -151,7 +150,7 @@ void clear_result_grid() {
 void fill_start_grid() {
     const bool theta = display_theta();
     QSignalBlocker quiet(form1->page4.StringGrid8);  // no cell selected by the refill
-    VclGrid g(form1->page4.StringGrid8);
+    VclGrid g(form1->page4.StringGrid8, VclGrid::Refill{});
     const int count = selection.sel_count;
     // Every pair is shown: the deviation counts them all.
     set_widths(g, kStartWidths);
@@ -173,7 +172,7 @@ void fill_result_grid() {
     if (!refine_state.result) return;
     const bool theta = display_theta();
     QSignalBlocker quiet(form1->page4.StringGrid6);
-    VclGrid g(form1->page4.StringGrid6);
+    VclGrid g(form1->page4.StringGrid6, VclGrid::Refill{});
     set_widths(g, kResultWidths);
     g.set_row_count(selection.sel_count < 25 ? 25 : selection.sel_count + 1);
     g.clear();

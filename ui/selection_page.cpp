@@ -46,6 +46,7 @@ int list_rows(int count) { return count < 25 ? 25 : count + 1; }
 // pair, and the angles follow from the data.
 void lock_selection_cells(QTableWidget* t, int pairs) {
     const QSignalBlocker quiet(t);
+    const VclGrid refill(t, VclGrid::Refill{});
     for (int r = 0; r < t->rowCount(); ++r) {
         for (int c = 0; c < t->columnCount(); ++c) {
             QTableWidgetItem* it = t->item(r, c);
@@ -105,7 +106,7 @@ void clear_calc_list() { VclGrid(form1->page3.StringGrid5).clear(); }
 
 void fill_peak_list() {
     const bool theta = selection_theta();
-    VclGrid g(form1->page3.StringGrid4);
+    VclGrid g(form1->page3.StringGrid4, VclGrid::Refill{});
     g.set_row_count(list_rows(peaks.peak_count));
     g.clear();
     g.set_cells(0, 0, "Nb");
@@ -124,7 +125,7 @@ void fill_peak_list() {
 
 void fill_calc_list() {
     const bool theta = selection_theta();
-    VclGrid g(form1->page3.StringGrid5);
+    VclGrid g(form1->page3.StringGrid5, VclGrid::Refill{});
     g.set_row_count(list_rows(calc_refl.calc_count));
     g.clear();
     g.set_cells(0, 0, "h   k   l");
@@ -143,7 +144,7 @@ void clear_selection_list() {
     QTableWidget* t = form1->page3.StringGrid3;
     {
         const QSignalBlocker quiet(t);
-        VclGrid g(t);
+        VclGrid g(t, VclGrid::Refill{});
         for (int r = 1; r < g.row_count(); ++r)
             for (int c = 0; c < g.col_count(); ++c) g.set_cells(c, r, QString());
     }
@@ -155,7 +156,7 @@ void fill_selection_list() {
     QTableWidget* t = form1->page3.StringGrid3;
     {
         const QSignalBlocker quiet(t);
-        VclGrid g(t);
+        VclGrid g(t, VclGrid::Refill{});
         g.set_row_count(selection.sel_count + 2);
         g.clear();
         set_pair_list_widths(g);

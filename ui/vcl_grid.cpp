@@ -15,6 +15,44 @@ VclGrid::VclGrid(QTableWidget* table) : table_(table) {
     if (!table_) throw RangeError("Range check error: no such grid");
 }
 
+// Every cell's change would otherwise reach the table, both headers and the grid's own
+// signals, each repainting or re-measuring: the model stays quiet until the refill ends.
+VclGrid::VclGrid(QTableWidget* table, Refill) : VclGrid(table) {
+    refill_ = !table_->model()->signalsBlocked();  // an enclosing refill tells the view itself
+    if (refill_) table_->model()->blockSignals(true);
+}
+
+VclGrid::~VclGrid() {
+    if (cleared_) blank_unwritten();
+    if (!refill_) return;
+    QAbstractItemModel* model = table_->model();
+    model->blockSignals(false);
+    table_->viewport()->update();
+    // An editor open on a cell shows that cell's new text, as after a change of that cell alone.
+    // Editors are the viewport's own children; the cells paint themselves.
+    const QModelIndex at = table_->currentIndex();
+    if (!at.isValid()) return;
+    for (const QWidget* w : table_->viewport()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isHidden()) {
+            emit model->dataChanged(at, at);
+            return;
+        }
+}
+
+namespace {
+
+// The header and the row count change the view's layout: told at once, even in a refill.
+template <typename F>
+void told_at_once(QTableWidget* table, F change) {
+    QAbstractItemModel* model = table->model();
+    const bool refill = model->signalsBlocked();
+    if (refill) model->blockSignals(false);
+    change();
+    if (refill) model->blockSignals(true);
+}
+
+}  // namespace
+
 void VclGrid::check(int col, int row) const {
     if (col < 0 || col >= table_->columnCount() || row < 0 || row > table_->rowCount())
         throw RangeError("Range check error: cell (" + std::to_string(col) + ", " + std::to_string(row) + ")");
@@ -22,19 +60,26 @@ void VclGrid::check(int col, int row) const {
 
 QString VclGrid::cells(int col, int row) const {
     check(col, row);
+    if (row > 0 && cleared_ && !written(col, row)) return QString();
     const QTableWidgetItem* it = row == 0 ? table_->horizontalHeaderItem(col) : table_->item(row - 1, col);
     return it ? it->text() : QString();
 }
 
-void VclGrid::set_cells(int col, int row, const QString& text) {
-    check(col, row);
-    if (row == 0) {
+void VclGrid::set_header(int col, const QString& text) {
+    told_at_once(table_, [&] {
         QTableWidgetItem* it = table_->horizontalHeaderItem(col);
         if (!it) {
             table_->setHorizontalHeaderItem(col, new QTableWidgetItem(text));
         } else {
             it->setText(text);
         }
+    });
+}
+
+void VclGrid::set_cells(int col, int row, const QString& text) {
+    check(col, row);
+    if (row == 0) {
+        set_header(col, text);
         return;
     }
     QTableWidgetItem* it = table_->item(row - 1, col);
@@ -44,6 +89,11 @@ void VclGrid::set_cells(int col, int row, const QString& text) {
         table_->setItem(row - 1, col, it);
     } else {
         it->setText(text);
+    }
+    if (cleared_) {
+        const std::size_t at = cell_at(col, row);
+        if (at >= written_.size()) written_.resize(at + 1, false);
+        written_[at] = true;
     }
 }
 
@@ -55,7 +105,7 @@ int VclGrid::row_count() const { return table_->rowCount() + 1; }
 
 void VclGrid::set_row_count(int rows) {
     if (rows < 1) throw RangeError("Range check error: " + std::to_string(rows) + " grid rows");
-    table_->setRowCount(rows - 1);
+    told_at_once(table_, [&] { table_->setRowCount(rows - 1); });
 }
 
 int VclGrid::col_count() const { return table_->columnCount(); }
@@ -65,10 +115,36 @@ void VclGrid::set_col_width(int col, int width) {
     table_->setColumnWidth(col, width);
 }
 
+// In a refill the body is blanked at its end, only where nothing was written since: a cell
+// refilled is set once, not blanked and set.
 void VclGrid::clear() {
+    if (!table_->model()->signalsBlocked()) {
+        VclGrid quiet(table_, Refill{});
+        quiet.clear();
+        return;
+    }
     for (int c = 0; c < table_->columnCount(); ++c)
-        for (int r = 0; r <= table_->rowCount(); ++r)
-            if (!cells(c, r).isEmpty()) set_cells(c, r, QString());
+        if (!cells(c, 0).isEmpty()) set_header(c, QString());
+    cleared_ = true;
+    written_.assign(written_.size(), false);
+}
+
+std::size_t VclGrid::cell_at(int col, int row) const {
+    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(table_->columnCount()) +
+           static_cast<std::size_t>(col);
+}
+
+bool VclGrid::written(int col, int row) const {
+    const std::size_t at = cell_at(col, row);
+    return at < written_.size() && written_[at];
+}
+
+void VclGrid::blank_unwritten() {
+    for (int r = 1; r <= table_->rowCount(); ++r)
+        for (int c = 0; c < table_->columnCount(); ++c)
+            if (!written(c, r))
+                if (QTableWidgetItem* it = table_->item(r - 1, c)) it->setText(QString());  // same text: no change
+    cleared_ = false;
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 #include <functional>
+#include <vector>
 
 class QTableWidget;
 
@@ -13,6 +14,14 @@ namespace torvan {
 class VclGrid {
 public:
     explicit VclGrid(QTableWidget* table);
+    // A refill: the body cells set through this grid reach the view as one change when it
+    // goes, not one repaint and one signal per cell. The header row and the row count are
+    // told at once, as outside a refill.
+    struct Refill {};
+    VclGrid(QTableWidget* table, Refill);
+    ~VclGrid();
+    VclGrid(const VclGrid&) = delete;
+    VclGrid& operator=(const VclGrid&) = delete;
     QTableWidget* table() const { return table_; }
 
     QString cells(int col, int row) const;
@@ -21,12 +30,20 @@ public:
     void set_row_count(int rows);
     int col_count() const;
     void set_col_width(int col, int width);
-    // Every cell of every row empty, the header row included.
+    // Every cell of every row empty, the header row included. In a refill the body cells go
+    // blank when it ends, those written since the clear keeping their new text.
     void clear();
 
 private:
     void check(int col, int row) const;
+    void set_header(int col, const QString& text);
+    std::size_t cell_at(int col, int row) const;
+    bool written(int col, int row) const;
+    void blank_unwritten();
     QTableWidget* table_;
+    bool refill_ = false;
+    bool cleared_ = false;         // cleared in this refill: the cells not written since go blank
+    std::vector<bool> written_;    // body cells written since the clear, row by row
 };
 
 // A number as a list shows it: fixed-point, and no sign on a value that rounds to zero

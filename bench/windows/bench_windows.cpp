@@ -2,11 +2,15 @@
 // reached the way the click reaches it) to the end of the repaints it queues, which
 // processEvents runs on the offscreen backing store. Every run starts from the same state,
 // put back with the timer paused. Quickest of 20 runs: --benchmark_filter to pick actions.
+// BM_ColdStart times whole starts in processes of their own (torvan_start_probe beside
+// torvan_bare_probe); TORVAN_START_PLATFORM=xcb with DISPLAY set times them under X.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QMainWindow>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -185,6 +189,8 @@ void time_action(benchmark::State& state, F action) {
     if (!boxes.isEmpty()) state.SetLabel(boxes.join(" | ").toStdString());
     state.counters["theta"] = display_theta();
     state.counters["kill"] = Form7->ui.PeakKill1->isEnabled();
+    state.counters["peak_window"] = Form7->isVisible();
+    state.counters["diagram"] = form6->isVisible();
     state.counters["boxes"] = static_cast<double>(world->svc.errors.size() + world->svc.infos.size() +
                                                   world->svc.questions.size());
 }
@@ -256,7 +262,8 @@ void BM_DiagramZoom(benchmark::State& state) {
 }
 void BM_DiagramReset(benchmark::State& state) { time_action(state, [] { click_button(form6->ui.BitBtn4); }); }
 
-// Start: the six windows made and the main window shown, beside a bare window of its size.
+// The six windows made and the main window shown, in this process, beside a bare window of
+// its size.
 void BM_StartMainWindow(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
@@ -285,6 +292,38 @@ void BM_StartBareWindow(benchmark::State& state) {
     }
 }
 
+// Start, cold: a process of its own from its launch to the main window shown, side by side
+// with a program of Qt alone that shows a bare window of the same size; each run starts both,
+// the bare one first. The probes' platform is TORVAN_START_PLATFORM (xcb under X), offscreen without it.
+// Each start runs in an empty folder: the program's start deletes stale reports in its own.
+double cold_start(const QString& what) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("TORVAN_START_PLATFORM", "offscreen"));
+    p.setProcessEnvironment(env);
+    QTemporaryDir dir;
+    p.setWorkingDirectory(dir.path());
+    QElapsedTimer t;
+    t.start();
+    p.start(QCoreApplication::applicationDirPath() + "/torvan_" + what + "_probe");
+    while (!p.canReadLine() && p.waitForReadyRead(10000)) {
+    }
+    const double ms = static_cast<double>(t.nsecsElapsed()) / 1e6;
+    const bool shown = p.readLine().trimmed() == "shown";
+    p.waitForFinished(10000);
+    return shown ? ms : -1;
+}
+void BM_ColdStart(benchmark::State& state) {
+    for (auto _ : state) {
+        const double bare = cold_start("bare");
+        const double torvan = cold_start("start");
+        if (bare < 0 || torvan < 0) state.SkipWithError("a start probe showed no window");
+        state.SetIterationTime(torvan / 1000);
+        state.counters["bare_ms"] = bare;
+        state.counters["torvan_ms"] = torvan;
+    }
+}
+
 #define TORVAN_ACTION(f)                                                                              \
     BENCHMARK(f)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(20)->ComputeStatistics(  \
         "min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }) \
@@ -305,6 +344,7 @@ TORVAN_ACTION(BM_DiagramZoom);
 TORVAN_ACTION(BM_DiagramReset);
 TORVAN_ACTION(BM_StartMainWindow);
 TORVAN_ACTION(BM_StartBareWindow);
+TORVAN_ACTION(BM_ColdStart)->UseManualTime();
 
 }  // namespace
 }  // namespace torvan

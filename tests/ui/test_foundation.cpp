@@ -1,6 +1,7 @@
 // The pieces every window builds on: the handler wrapper, the grid wrapper and its
 // painting, the focus-reason filter; and a look at the main window as drawn.
 #include <QApplication>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QSet>
@@ -63,6 +64,49 @@ private slots:
         g.clear();
         QVERIFY(g.cells(0, 0).isEmpty());
         QVERIFY(g.cells(2, 4).isEmpty());
+    }
+
+    // A refill reaches the view as one change: no signal per cell, the rows and header told at
+    // once, the cells not refilled blank, and an open editor showing its cell's new text.
+    void a_refill_is_one_change_and_leaves_the_grid_whole() {
+        World w;
+        QTableWidget t(6, 2);
+        setup_string_grid(&t, {});
+        t.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&t));
+        {
+            VclGrid g(&t);
+            for (int r = 1; r <= 6; ++r)
+                for (int c = 0; c < 2; ++c) g.set_cells(c, r, "old");
+        }
+        t.setCurrentCell(0, 1);
+        t.editItem(t.item(0, 1));
+        auto* editor = t.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor && editor->isVisible());
+        int changes = 0;
+        QObject::connect(t.model(), &QAbstractItemModel::dataChanged, &t, [&] { ++changes; });
+        {
+            VclGrid g(&t, VclGrid::Refill{});
+            g.set_row_count(10);  // 9 body rows
+            g.clear();
+            g.set_cells(0, 0, "Nb");
+            for (int r = 1; r <= 3; ++r) g.set_cells(1, r, "new " + QString::number(r));
+            QVERIFY(g.cells(0, 1).isEmpty());  // cleared, not refilled
+            QCOMPARE(g.cells(1, 2), QString("new 2"));
+            QCOMPARE(t.verticalHeader()->count(), 9);  // the view knows every row at once
+            QCOMPARE(changes, 0);
+        }
+        QCOMPARE(changes, 1);  // the edited cell only
+        QCOMPARE(editor->text(), QString("new 1"));
+        const VclGrid g(&t);
+        QCOMPARE(t.model()->headerData(0, Qt::Horizontal).toString(), QString("Nb"));
+        for (int r = 1; r <= 9; ++r) {
+            QVERIFY(g.cells(0, r).isEmpty());
+            QCOMPARE(g.cells(1, r), r <= 3 ? "new " + QString::number(r) : QString());
+        }
+        // A plain clear outside a refill blanks the body as well.
+        VclGrid(&t).clear();
+        for (int r = 1; r <= 9; ++r) QVERIFY(g.cells(1, r).isEmpty());
     }
 
     void the_marked_row_is_painted_in_its_colour() {

@@ -150,6 +150,40 @@ private slots:
         QCOMPARE(grid_row(0)[0], QString("2Theta"));
     }
 
+    // Nobody sees a hidden picture: its redraw waits for the window to show, and then shows
+    // the data as they are.
+    void a_hidden_window_draws_when_it_shows_again() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{20, 50, 2}, {30, 40, 3}});
+        const QImage before = picture()->canvas.image();
+        Form7->hide();
+        work_values.angle_max = 40;
+        set_peaks({{20, 50, 2}});
+        QVERIFY(record([] { draw_pattern(); }).empty());
+        QCOMPARE(picture()->canvas.image(), before);
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        const QImage shown = picture()->canvas.image();
+        QVERIFY(shown != before);
+        draw_pattern();
+        QCOMPARE(picture()->canvas.image(), shown);
+    }
+
+    // The style's icons are read when their buttons first show, not at start.
+    void the_buttons_take_their_icons_when_shown() {
+        World w;
+        w.start();
+        QVERIFY(Form7->ui.BitBtn3->icon().isNull());
+        Form7->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form7));
+        QVERIFY(!Form7->ui.BitBtn3->icon().isNull());
+        QVERIFY(Form7->ui.BitBtn6->icon().isNull());  // on the search panel, hidden
+        Form7->ui.Panel2->show();
+        QVERIFY(!Form7->ui.BitBtn6->icon().isNull());
+    }
+
     void no_second_peak_at_the_same_place_and_none_past_500() {
         World w;
         w.start();
