@@ -175,8 +175,11 @@ void Tform6::draw() {
     PlotCanvas& canvas = picture->canvas;
     // Whatever stops the redraw, the picture shows what was drawn up to there.
     struct Repaint {
-        QWidget* w;
-        ~Repaint() { w->update(); }
+        PlotPicture* w;
+        ~Repaint() {
+            w->canvas.finish();
+            w->update();
+        }
     } repaint{picture};
 
     const int w = picture->width(), h = picture->height();

@@ -293,8 +293,11 @@ void TForm7::draw() {
     // Without a range the picture stays as it is, unless there is no profile left to show.
     if (work_values.angle_max == 0 && profile.profile_count > 0) return;
     struct Repaint {
-        QWidget* w;
-        ~Repaint() { w->update(); }
+        PlotPicture* w;
+        ~Repaint() {
+            w->canvas.finish();
+            w->update();
+        }
     } repaint{picture};
     picture->clear_cursor_line();
     picture->clear_band();

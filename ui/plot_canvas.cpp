@@ -21,21 +21,59 @@ void set_line_pen(QPainter& p, QColor c) {
 
 PlotCanvas::PlotCanvas() : font_(window_font()) {}
 
+PlotCanvas::~PlotCanvas() = default;
+
+QPainter& PlotCanvas::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_pen_ = QColor();
+    }
+    return *painter_;
+}
+
+void PlotCanvas::set_painter_pen(QColor c) const {
+    if (painter_pen_ == c) return;
+    set_line_pen(*painter_, c);
+    painter_pen_ = c;
+}
+
+void PlotCanvas::flush_lines() const {
+    if (lines_.empty()) return;
+    set_painter_pen(lines_colour_);
+    painter_->drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    lines_.clear();
+}
+
+void PlotCanvas::finish() const {
+    if (!painter_) return;
+    flush_lines();
+    painter_.reset();
+}
+
 void PlotCanvas::resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (image_.width() == width && image_.height() == height) return;
+    finish();
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(Qt::white);
+}
+
+void PlotCanvas::set_font(const QFont& f) {
+    font_ = f;
+    metrics_.reset();
+    advances_.clear();
+    labels_.clear();
 }
 
 void PlotCanvas::clear(QColor fill) {
     pen_ = Qt::black;
     brush_ = fill;
     if (image_.isNull()) return;
-    QPainter p(&image_);
+    QPainter& p = painter();
+    lines_.clear();  // under the fill
     p.fillRect(image_.rect(), brush_);
-    set_line_pen(p, pen_);
+    set_painter_pen(pen_);
     p.drawRect(0, 0, image_.width() - 1, image_.height() - 1);
 }
 
@@ -43,9 +81,11 @@ void PlotCanvas::line_to(int x, int y) {
     const QPoint to(x, y);
     if (recording) recording->push_back({Stroke::line, pen_, {at_, to}, {}});
     if (!image_.isNull()) {
-        QPainter p(&image_);
-        set_line_pen(p, pen_);
-        p.drawLine(at_, to);
+        // One colour's lines in a row cover the same pixels in any order.
+        if (!lines_.empty() && lines_colour_ != pen_) flush_lines();
+        painter();
+        lines_colour_ = pen_;
+        lines_.emplace_back(at_, to);
     }
     at_ = to;
 }
@@ -54,25 +94,56 @@ void PlotCanvas::polyline(const std::vector<QPoint>& points) {
     if (points.empty()) return;
     if (recording) recording->push_back({Stroke::polyline, pen_, points, {}});
     if (image_.isNull()) return;
-    QPainter p(&image_);
-    set_line_pen(p, pen_);
+    QPainter& p = painter();
+    flush_lines();
+    set_painter_pen(pen_);
     p.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
+const QFontMetrics& PlotCanvas::metrics() const {
+    if (!metrics_) metrics_.emplace(font_);
+    return *metrics_;
+}
+
+int PlotCanvas::advance(const QString& text) const {
+    auto it = advances_.constFind(text);
+    if (it != advances_.constEnd()) return *it;
+    if (advances_.size() > 4096) advances_.clear();  // tick labels of many zooms
+    const int w = metrics().horizontalAdvance(text);
+    advances_.insert(text, w);
+    return w;
+}
+
 QRect PlotCanvas::text_box(int x, int y, const QString& text) const {
-    const QFontMetrics fm(font_);
-    return QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    return QRect(x, y, advance(text), metrics().height());
+}
+
+// The text on its box of brush colour, clipped to the box, as written on the picture.
+const QImage& PlotCanvas::label(const QString& text) {
+    QHash<QString, QImage>& style = labels_[{brush_.rgba(), font_colour_.rgba()}];
+    auto it = style.constFind(text);
+    if (it != style.constEnd()) return *it;
+    if (style.size() > 4096) style.clear();
+    const QRect box = text_box(0, 0, text);
+    QImage image(box.size(), QImage::Format_RGB32);
+    if (!image.isNull()) {
+        image.fill(brush_);
+        QPainter p(&image);
+        p.setFont(font_);
+        p.setPen(font_colour_);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    return *style.insert(text, image);
 }
 
 void PlotCanvas::text_out(int x, int y, const QString& text) {
     if (recording) recording->push_back({Stroke::label, font_colour_, {QPoint(x, y)}, text});
     if (image_.isNull()) return;
-    QPainter p(&image_);
-    p.setFont(font_);
-    const QRect box = text_box(x, y, text);
-    p.fillRect(box, brush_);
-    p.setPen(font_colour_);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QImage& written = label(text);
+    if (written.isNull()) return;
+    QPainter& p = painter();
+    flush_lines();
+    p.drawImage(x, y, written);
 }
 
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y) {
