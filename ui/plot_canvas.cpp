@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 #include "plot_frame.h"
 #include "window_font.h"
@@ -15,6 +16,13 @@ void set_line_pen(QPainter& p, QColor c) {
     QPen pen(c, 1);
     pen.setCapStyle(Qt::SquareCap);
     p.setPen(pen);
+}
+
+// The first and last column of a box as QRect::intersects takes them: the two edges swapped
+// for a negative width.
+std::pair<int, int> columns(const QRect& r) {
+    if (r.right() - r.left() + 1 < 0) return {r.right(), r.left()};
+    return {r.left(), r.right()};
 }
 
 }  // namespace
@@ -182,17 +190,30 @@ std::vector<QRect> stack_labels(const std::vector<QRect>& boxes, int row_step, i
     row_step = std::max(row_step, 1);
     std::vector<QRect> placed;
     placed.reserve(boxes.size());
+    // The boxes placed so far by their left edge: only those that start less than the widest
+    // one's width left of a clearance can reach into it (500 numbers would otherwise meet
+    // each other a hundred thousand times).
+    std::multimap<int, QRect> by_left;
+    int widest = 0;
+    auto is_clear = [&](const QRect& clearance) {
+        const auto [left, right] = columns(clearance);
+        const auto end = by_left.upper_bound(right);
+        for (auto it = by_left.lower_bound(left - widest); it != end; ++it)
+            if (it->second.intersects(clearance)) return false;
+        return true;
+    };
     for (const QRect& box : boxes) {
         QRect at = box;
         for (int row = 0;; ++row) {
             const QRect candidate = box.translated(0, row * row_step);
             if (row > 0 && candidate.bottom() > bottom) break;  // `at` keeps the last row that fits
             at = candidate;
-            const QRect clearance = candidate.adjusted(-gap, 0, gap, 0);
-            if (std::none_of(placed.begin(), placed.end(), [&](const QRect& p) { return p.intersects(clearance); }))
-                break;
+            if (is_clear(candidate.adjusted(-gap, 0, gap, 0))) break;
         }
         placed.push_back(at);
+        const auto [left, right] = columns(at);
+        by_left.emplace(left, at);
+        widest = std::max(widest, right - left);
     }
     return placed;
 }
