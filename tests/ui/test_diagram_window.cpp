@@ -297,7 +297,7 @@ private slots:
         QCOMPARE(form6->ui.Image1->canvas.image(), before);            // the picture under it is kept
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(form6, &activate);  // an activation ends the drag
-        QVERIFY(!form6->diag_dragging);
+        QVERIFY(!form6->diag.dragging);
         QVERIFY(!form6->ui.Image1->has_band());
     }
 
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(form6->diag.vfactor, 1.0);
         QCOMPARE(form6->ui.UpDown2->position(), 10);
         QCOMPARE(form6->ui.UpDown1->position(), 178);  // the shift arrows keep theirs
-        QCOMPARE(form6->diag_shift_last, 179);
+        QCOMPARE(form6->diag.shift_last, 179);
         QCOMPARE(form1->ui.Edit31->text(), QString("   90.00"));
         QCOMPARE(form6->diag.xmax, 90.0);
     }

@@ -526,7 +526,7 @@ private slots:
         QCOMPARE(shown.pixelColor(540, 40), QColor(Qt::black));  // the band's upper edge
         QCOMPARE(picture()->canvas.image(), before);             // the picture under it is kept
         activate();                                               // an activation ends the drag
-        QVERIFY(!Form7->dragging);
+        QVERIFY(!Form7->frame.dragging);
         QTest::mouseMove(picture(), QPoint(600, 120));
         QVERIFY(!picture()->has_band() && picture()->has_cursor_line());
         // The dotted line runs from row 1 to row H - 2 and leaves the picture as it was.
@@ -570,7 +570,7 @@ private slots:
         QCOMPARE(Form7->frame.vfactor, 1.0);
         QCOMPARE(scale->position(), 10);
         QCOMPARE(shift->position(), 180);  // the shift arrows keep theirs
-        QCOMPARE(Form7->shift_last, 179);
+        QCOMPARE(Form7->frame.shift_last, 179);
         QCOMPARE(Form7->frame.xmax, 90.0);
     }
 
