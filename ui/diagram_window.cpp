@@ -165,14 +165,7 @@ void Tform6::diagram_draw_axis(double x_from, double y, double x_to) {
 void Tform6::draw() {
     PlotPicture* picture = ui.Image1;
     PlotCanvas& canvas = picture->canvas;
-    // Whatever stops the redraw, the picture shows what was drawn up to there.
-    struct Repaint {
-        PlotPicture* w;
-        ~Repaint() {
-            w->canvas.finish();
-            w->update();
-        }
-    } repaint{picture};
+    const RedrawScope redraw(picture);
 
     const int w = picture->width(), h = picture->height();
     canvas.resize(w, h);

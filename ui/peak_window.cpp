@@ -285,13 +285,7 @@ void TForm7::draw() {
     const int w = picture->width(), h = picture->height();
     // Without a range the picture stays as it is, unless there is no profile left to show.
     if (work_values.angle_max == 0 && profile.profile_count > 0) return;
-    struct Repaint {
-        PlotPicture* w;
-        ~Repaint() {
-            w->canvas.finish();
-            w->update();
-        }
-    } repaint{picture};
+    const RedrawScope redraw(picture);
     picture->clear_cursor_line();
     picture->clear_band();
     canvas.resize(w, h);
