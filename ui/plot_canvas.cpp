@@ -47,8 +47,21 @@ void PlotCanvas::set_painter_pen(QColor c) const {
 
 void PlotCanvas::flush_lines() const {
     if (lines_.empty()) return;
-    set_painter_pen(lines_colour_);
-    painter_->drawLines(lines_.data(), static_cast<int>(lines_.size()));
+    // A line along a row or a column covers the rectangle between its end points: filled, it
+    // takes a fraction of the time the line drawing needs. The slanted ones go out together.
+    std::size_t slanted = 0;
+    for (const QLine& l : lines_) {
+        if (l.x1() == l.x2() || l.y1() == l.y2())
+            painter_->fillRect(QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                                     QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2()))),
+                               lines_colour_);
+        else
+            lines_[slanted++] = l;
+    }
+    if (slanted > 0) {
+        set_painter_pen(lines_colour_);
+        painter_->drawLines(lines_.data(), static_cast<int>(slanted));
+    }
     lines_.clear();
 }
 

@@ -117,6 +117,24 @@ private slots:
                      b.line(x + 1, 100, x - 1, 40);
                  }
              }},
+            // Along rows and columns either way, a point, and lines running off the picture.
+            {"lines along rows and columns, a point, and lines off the picture",
+             [&](Both& b) {
+                 b.pen(blue);
+                 b.line(20, 100, 20, 1);
+                 b.line(25, 1, 25, 100);
+                 b.line(150, 30, 30, 30);
+                 b.line(30, 35, 150, 35);
+                 b.line(40, 50, 40, 50);
+                 b.pen(red);
+                 b.line(60, 110, 60, 1000000);
+                 b.line(-1000000, 70, 1000000, 70);
+                 b.line(-5, 80, 10, 80);
+                 b.line(199, 0, 199, 119);
+                 b.line(70, -3, 70, 2);
+                 b.line(80, 40, 90, 90);
+                 b.line(90, 90, 190, -1000000);
+             }},
             // Numbers over lines and lines over numbers, in the order given.
             {"numbers and lines in turn",
              [&](Both& b) {
