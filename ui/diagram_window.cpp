@@ -213,14 +213,7 @@ void Tform6::draw_profile() {
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(Qt::black);
     // No point in the range, or a name without points: no line.
-    const std::vector<int> ks = profile_polyline(work_values.angle_min, work_values.angle_max);
-    std::vector<QPoint> vertices;
-    vertices.reserve(ks.size());
-    for (int k : ks) {
-        const ScreenPoint p = diagram_to_screen(diag.display(profile.profile_angle[k]), profile.profile_intensity[k]);
-        vertices.emplace_back(p.x, p.y);
-    }
-    canvas.polyline(vertices);
+    canvas.polyline(profile_vertices(diag, profile_polyline(work_values.angle_min, work_values.angle_max)));
     canvas.set_pen(Qt::black);
 }
 

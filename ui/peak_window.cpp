@@ -320,13 +320,7 @@ void TForm7::draw() {
 void TForm7::draw_profile(const std::vector<int>& points) {
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(Qt::black);
-    std::vector<QPoint> vertices;
-    vertices.reserve(points.size());
-    for (int k : points) {
-        const ScreenPoint p = to_screen(frame.display(profile.profile_angle[k]), profile.profile_intensity[k]);
-        vertices.emplace_back(p.x, p.y);
-    }
-    canvas.polyline(vertices);
+    canvas.polyline(profile_vertices(frame, points));
 }
 
 // On the intensity scale, around a zero line 180 pixels above the angle axis.

@@ -7,6 +7,7 @@
 
 #include "plot_frame.h"
 #include "window_font.h"
+#include "working_data.h"
 
 namespace torvan {
 namespace {
@@ -174,6 +175,16 @@ void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, dou
         canvas.line_to(p.x, p.y);
     else if (mode == 0)
         canvas.move_to(p.x, p.y);
+}
+
+std::vector<QPoint> profile_vertices(const PlotFrame& frame, const std::vector<int>& ks) {
+    std::vector<QPoint> vertices;
+    vertices.reserve(ks.size());
+    for (int k : ks) {
+        const ScreenPoint p = frame.to_screen(frame.display(profile.profile_angle[k]), profile.profile_intensity[k]);
+        vertices.emplace_back(p.x, p.y);
+    }
+    return vertices;
 }
 
 void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to) {

@@ -103,6 +103,8 @@ private:
 // Mode 0 moves the pen to the world point (x, y), mode 1 draws a line to it; any other mode
 // does nothing. A point above the picture is taken at row 1.
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y);
+// The picture points of the profile points k (1-based) in the frame.
+std::vector<QPoint> profile_vertices(const PlotFrame& frame, const std::vector<int>& ks);
 // The angle axis from x_from to x_to at height y, ticks 5 pixels down with their labels
 // below, in the canvas's pen, brush and font. A label that would run past an edge of the
 // picture is moved inward so that it shows whole.
