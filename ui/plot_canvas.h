@@ -5,7 +5,8 @@
 //
 // A redraw of thousands of lines and numbers goes through one painter, opened at the first
 // stroke and ended when the picture is read or the redraw calls finish(); lines of one colour
-// in a row go out in one call, and each number is laid out once and kept as a small picture.
+// in a row go out together (those along a row or column as the rectangles they cover), and
+// each number is laid out once and kept as a small picture.
 #pragma once
 #include <QColor>
 #include <QFont>
