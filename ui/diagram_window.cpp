@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QStyle>
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 
 #include "colours.h"
@@ -76,14 +75,7 @@ void Tform6::build_definition() {
     serif.setPixelSize(13);
     ui.Label4->setFont(serif);
 
-    ui.UpDown1->set_orientation(Qt::Horizontal);
-    ui.UpDown1->set_range(0, 360);
-    ui.UpDown1->set_increment(-1);
-    ui.UpDown1->set_position(180);
-    ui.UpDown2->set_orientation(Qt::Vertical);
-    ui.UpDown2->set_range(10, 500);
-    ui.UpDown2->set_increment(5);
-    ui.UpDown2->set_position(10);
+    diag.attach(ui.Image1, ui.UpDown1, ui.UpDown2, [this] { draw(); });
 
     ui.BitBtn3->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     ui.BitBtn5->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
@@ -134,7 +126,7 @@ void Tform6::init_crea() {
     marks.marked_calc = -1;
     work_values.angle_tolerance = 0.1;
     ui.UpDown1->set_position(180);
-    diag_shift_last = 180;
+    diag.shift_last = 180;
     if (form1)
         if (auto* tol = form1->findChild<QLineEdit*>("Edit26"))
             tol->setText(fixed(work_values.angle_tolerance, 6, 3));
@@ -171,11 +163,7 @@ void Tform6::diagram_draw_axis(double x_from, double y, double x_to) {
 void Tform6::draw() {
     PlotPicture* picture = ui.Image1;
     PlotCanvas& canvas = picture->canvas;
-    // Whatever stops the redraw, the picture shows what was drawn up to there.
-    struct Repaint {
-        QWidget* w;
-        ~Repaint() { w->update(); }
-    } repaint{picture};
+    const RedrawScope redraw(picture);
 
     const int w = picture->width(), h = picture->height();
     canvas.resize(w, h);
@@ -223,14 +211,7 @@ void Tform6::draw_profile() {
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(Qt::black);
     // No point in the range, or a name without points: no line.
-    const std::vector<int> ks = profile_polyline(work_values.angle_min, work_values.angle_max);
-    std::vector<QPoint> vertices;
-    vertices.reserve(ks.size());
-    for (int k : ks) {
-        const ScreenPoint p = diagram_to_screen(diag.display(profile.profile_angle[k]), profile.profile_intensity[k]);
-        vertices.emplace_back(p.x, p.y);
-    }
-    canvas.polyline(vertices);
+    canvas.polyline(profile_vertices(diag, profile_polyline(work_values.angle_min, work_values.angle_max)));
     canvas.set_pen(Qt::black);
 }
 
@@ -282,63 +263,28 @@ void Tform6::affiche_theta(int x, int y) {
     if (!diag.on()) return;  // nothing drawn yet
     const double angle = diagram_to_world(x, y).x;
     ui.Edit4->setText(QString::fromStdString(cursor_readout(angle, diag.theta, work_values.work_lambda, 8, "  d=")));
-    if (diag_dragging) ui.Image1->set_band(QPoint(diag_press_x, diag_press_y), QPoint(x, y));
+    diag.track(x, y);
 }
 
 void Tform6::undisplay_edit8() { ui.Edit4->clear(); }
 
-void Tform6::souris_onmouseDown(int x, int y) {
-    diag_press_x = x;
-    diag_press_y = y;
-    diag_dragging = true;
-}
-
-void Tform6::end_drag() {
-    diag_dragging = false;
-    ui.Image1->clear_band();
-}
+void Tform6::souris_onmouseDown(int x, int y) { diag.press(x, y); }
 
 void Tform6::MouseUp_image1(Qt::MouseButton button, int x, int y) {
-    end_drag();  // also for a release above the picture, so the band does not follow a free pointer
+    diag.end_drag();  // also for a release above the picture, so the band does not follow a free pointer
     if (y < 0) return;
-    if (std::abs(x - diag_press_x) <= 4) {
+    if (!diag.zooms(x)) {
         if (diag.on()) diagram_pick(button, x, y);  // a blank picture shows nothing to pick
         return;
     }
-    // A zoom: the rectangle's angles become the current range, its upper edge the top.
-    if (!diag.on()) return;  // a picture without a frame has no angles to zoom to
-    const Zoom zoom = zoom_to(diag, {diag_press_x, diag_press_y}, {x, y});
-    work_values.angle_min = zoom.angle_min;
-    work_values.angle_max = zoom.angle_max;
-    show_current_values();
-    diag.vfactor = zoom.vfactor;
-    ui.UpDown2->set_position(zoom.scale_position);
-    draw_diagram();
+    diag.zoom(x, y);  // whatever the button and the main window's page
 }
 
-void Tform6::echelle_modi(int position) {
-    if (position == ui.UpDown2->maximum()) return;
-    diag.vfactor = position * 0.1;
-    draw_diagram();
-}
+void Tform6::echelle_modi(int position) { diag.scale(position); }
 
-void Tform6::shifte_diagramme(int position) {
-    const int delta = position - diag_shift_last;
-    work_values.angle_min += delta;
-    work_values.angle_max += delta;
-    diag_shift_last = position;
-    draw_diagram();
-}
+void Tform6::shifte_diagramme(int position) { diag.shift(position); }
 
-void Tform6::reset_dessin() {
-    end_drag();
-    work_values.angle_min = work_values.full_angle_min;
-    work_values.angle_max = work_values.full_angle_max;
-    show_current_values();
-    diag.vfactor = 1.0;
-    ui.UpDown2->set_position(10);
-    draw_diagram();
-}
+void Tform6::reset_dessin() { diag.reset(); }
 
 void Tform6::change_theta_2theta() {
     if (!form1) return;
@@ -360,7 +306,7 @@ void Tform6::efface_diagramme_raw() {
 
 void Tform6::charge_spectre() { PopupMenu2->popup(frameGeometry().topLeft() + QPoint(150, 200)); }
 
-void Tform6::init_active() { end_drag(); }
+void Tform6::init_active() { diag.end_drag(); }
 
 void Tform6::dessine_spectre() { draw_diagram(); }
 

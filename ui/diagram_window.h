@@ -5,7 +5,7 @@
 #pragma once
 #include <QWidget>
 
-#include "plot_frame.h"
+#include "plot_view.h"
 #include "ui_tform6.h"
 
 class QMenu;
@@ -18,13 +18,12 @@ public:
     Ui::Tform6 ui;
     QMenu* PopupMenu2 = nullptr;  // profile file formats
 
-    // The frame of the last redraw: margins 3 and 50, displayed range, scales, vertical
-    // factor, and the display mode the picture was drawn in.
-    PlotFrame diag{3, 50};
-    int diag_shift_last = 180;  // position of the shift arrows at the last shift
-    int diag_press_x = 0;       // where a button went down on the picture
-    int diag_press_y = 0;
-    bool diag_dragging = false;
+    // The frame of the last redraw (margins 3 and 50, displayed range, scales, vertical
+    // factor, the display mode the picture was drawn in) with the zoom, the arrows and the
+    // reset: diag.shift_last, diag.press_x, diag.press_y and diag.dragging are the window's
+    // diag_shift_last, diag_press_x, diag_press_y and diag_dragging. Its zoom and reset show
+    // the new range in the main window; its rectangle is grey and shows from the press on.
+    PlotView diag{{.left = 3, .bottom = 50, .shows_range = true, .band = QColor(128, 128, 128)}};
 
     // Redraws the picture from the working data (draw_diagram).
     void draw();
@@ -65,7 +64,6 @@ private:
     void build_definition();
     void bind_events();
     void lay_out();
-    void end_drag();
     void draw_calculated();
     void draw_profile();
     void draw_peaks();

@@ -134,14 +134,7 @@ void TForm7::build_definition() {
     ui.Panel2->raise();  // both open over the help text
     ui.Panel12->raise();
 
-    ui.UpDown1->set_orientation(Qt::Horizontal);
-    ui.UpDown1->set_range(0, 360);
-    ui.UpDown1->set_increment(-1);
-    ui.UpDown1->set_position(180);
-    ui.UpDown2->set_orientation(Qt::Vertical);
-    ui.UpDown2->set_range(10, 500);
-    ui.UpDown2->set_increment(5);
-    ui.UpDown2->set_position(10);
+    frame.attach(ui.Image1, ui.UpDown1, ui.UpDown2, [this] { draw(); });
 
     const struct {
         QAbstractButton* button;
@@ -230,7 +223,7 @@ void TForm7::init_crea() {
     ui.Panel2->move(365, 0);
     ui.Panel12->move(424, 40);
     ui.UpDown1->set_position(180);
-    shift_last = 180;
+    frame.shift_last = 180;
     peak_search_state.search_mode = false;
 }
 
@@ -284,7 +277,7 @@ void TForm7::init_active() {
     if (form6) form6->hide();
     frame.vfactor = 1.0;  // the scale arrows keep their position
     peaks.peak_file_name.clear();
-    end_drag();
+    frame.end_drag();
     show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
     show_peaks();
     draw();
@@ -304,10 +297,7 @@ void TForm7::draw() {
     const int w = picture->width(), h = picture->height();
     // Without a range the picture stays as it is, unless there is no profile left to show.
     if (work_values.angle_max == 0 && profile.profile_count > 0) return;
-    struct Repaint {
-        QWidget* w;
-        ~Repaint() { w->update(); }
-    } repaint{picture};
+    const RedrawScope redraw(picture);
     picture->clear_cursor_line();
     picture->clear_band();
     canvas.resize(w, h);
@@ -340,13 +330,7 @@ void TForm7::draw() {
 void TForm7::draw_profile(const std::vector<int>& points) {
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(Qt::black);
-    std::vector<QPoint> vertices;
-    vertices.reserve(points.size());
-    for (int k : points) {
-        const ScreenPoint p = to_screen(frame.display(profile.profile_angle[k]), profile.profile_intensity[k]);
-        vertices.emplace_back(p.x, p.y);
-    }
-    canvas.polyline(vertices);
+    canvas.polyline(profile_vertices(frame, points));
 }
 
 // On the intensity scale, around a zero line 180 pixels above the angle axis.
@@ -452,54 +436,33 @@ bool TForm7::on_picture(int x, int y) const {
     return x >= 0 && x <= ui.Image1->width() && y >= 0 && y <= ui.Image1->height();
 }
 
-void TForm7::OnMouseDown(int x, int y) {
-    dragging = true;
-    press_x = x;
-    press_y = y;
-}
+void TForm7::OnMouseDown(int x, int y) { frame.press(x, y); }
 
 void TForm7::onmouve_image1(int x, int y) {
     if (!on_picture(x, y) || !frame.on()) return;
     const double angle = to_world(x, y).x;
     ui.Edit4->setText(text_of(cursor_readout(angle, frame.theta, profile.profile_lambda, 7, " d=")));
-    PlotPicture* picture = ui.Image1;
-    picture->clear_cursor_line();
-    picture->clear_band();
-    if (!dragging)
-        picture->set_cursor_line(x);
-    else if (std::abs(x - press_x) > 4)
-        picture->set_band(QPoint(press_x, press_y), QPoint(x, y), Qt::black);
-}
-
-void TForm7::end_drag() {
-    dragging = false;
-    ui.Image1->clear_band();
+    frame.track(x, y);
 }
 
 void TForm7::OnMouseUp(Qt::MouseButton button, int x, int y) {
-    end_drag();
+    frame.end_drag();
     if (profile.profile_count <= 0 || !frame.on()) return;  // nothing shown to point at
     if (button == Qt::RightButton) {
         // The press column picks the marker.
-        if (delete_peak(peak_at_column(frame, press_x))) {
+        if (delete_peak(peak_at_column(frame, frame.press_x))) {
             fill_grid();
             draw();
         }
         return;
     }
     if (!on_picture(x, y)) return;
-    if (std::abs(x - press_x) > 4) {
-        // A zoom: the rectangle's angles become the current range, its upper edge the top.
-        const Zoom zoom = zoom_to(frame, {press_x, press_y}, {x, y});
-        work_values.angle_min = zoom.angle_min;
-        work_values.angle_max = zoom.angle_max;
-        frame.vfactor = zoom.vfactor;
-        ui.UpDown2->set_position(zoom.scale_position);
-        draw();
+    if (frame.zooms(x)) {
+        frame.zoom(x, y);
         return;
     }
     // A click: a peak at the press column.
-    double angle = to_world(press_x, 0).x;
+    double angle = to_world(frame.press_x, 0).x;
     if (frame.theta) angle *= 2;
     switch (add_peak(angle)) {
     case AddPeak::too_many:
@@ -514,28 +477,11 @@ void TForm7::OnMouseUp(Qt::MouseButton button, int x, int y) {
     }
 }
 
-void TForm7::modifie_echelle(int position) {
-    if (position == ui.UpDown2->maximum()) return;
-    frame.vfactor = position * 0.1;
-    draw();
-}
+void TForm7::modifie_echelle(int position) { frame.scale(position); }
 
-void TForm7::shifte_spectre(int position) {
-    const int delta = position - shift_last;
-    work_values.angle_min += delta;
-    work_values.angle_max += delta;
-    shift_last = position;
-    draw();
-}
+void TForm7::shifte_spectre(int position) { frame.shift(position); }
 
-void TForm7::reset_diagramme() {
-    end_drag();
-    work_values.angle_min = work_values.full_angle_min;
-    work_values.angle_max = work_values.full_angle_max;
-    frame.vfactor = 1.0;
-    ui.UpDown2->set_position(10);
-    draw();
-}
+void TForm7::reset_diagramme() { frame.reset(); }
 
 void TForm7::on_select_raw(int row) { grid_row = row; }
 
@@ -591,7 +537,7 @@ void TForm7::efface_fichier() {
     show_peaks();
     PlotPicture* picture = ui.Image1;
     picture->clear_cursor_line();
-    end_drag();
+    frame.end_drag();
     picture->canvas.resize(picture->width(), picture->height());
     picture->canvas.clear(Qt::black);
     frame.turn_off(picture->width(), picture->height());

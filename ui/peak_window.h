@@ -6,7 +6,7 @@
 #pragma once
 #include <QMainWindow>
 
-#include "plot_frame.h"
+#include "plot_view.h"
 #include "ui_tform7.h"
 
 class QMenu;
@@ -19,14 +19,14 @@ public:
     Ui::TForm7 ui;
     QMenu* PopupMenu2 = nullptr;  // profile file formats
 
-    // The frame of the last redraw: margins 3 and 20, the displayed range as 32-bit floats,
-    // scales, the vertical factor vzoom, and the display mode the picture was drawn in.
-    PlotFrame frame{3, 20, true};
-    int grid_row = 0;      // row of StringGrid2 selected last (0 = none)
-    int press_x = 0;       // where a button went down on the picture
-    int press_y = 0;
-    bool dragging = false;
-    int shift_last = 180;  // position of the shift arrows at the last shift
+    // The frame of the last redraw (margins 3 and 20, the displayed range as 32-bit floats,
+    // scales, the vertical factor vzoom, the display mode the picture was drawn in) with the
+    // zoom, the arrows and the reset: frame.press_x, frame.press_y, frame.dragging and
+    // frame.shift_last are the window's press_x, press_y, dragging and shift_last. Its zoom
+    // and reset leave the main window's range boxes alone; a dotted line follows the pointer,
+    // and the black rectangle shows once a drag would zoom.
+    PlotView frame{{.left = 3, .bottom = 20, .range_as_float = true, .band = Qt::black, .cursor_line = true}};
+    int grid_row = 0;  // row of StringGrid2 selected last (0 = none)
 
     // draw_pattern, clear_search_grid and fill_search_grid.
     void draw();
@@ -90,7 +90,6 @@ private:
     void build_definition();
     void bind_events();
     void lay_out();
-    void end_drag();
     bool on_picture(int x, int y) const;
     void draw_profile(const std::vector<int>& points);
     void draw_second_derivative(const std::vector<int>& points);

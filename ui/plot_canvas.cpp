@@ -3,9 +3,11 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
+#include <map>
 
 #include "plot_frame.h"
 #include "window_font.h"
+#include "working_data.h"
 
 namespace torvan {
 namespace {
@@ -17,25 +19,83 @@ void set_line_pen(QPainter& p, QColor c) {
     p.setPen(pen);
 }
 
+// The first and last column of a box as QRect::intersects takes them: the two edges swapped
+// for a negative width.
+std::pair<int, int> columns(const QRect& r) {
+    if (r.right() - r.left() + 1 < 0) return {r.right(), r.left()};
+    return {r.left(), r.right()};
+}
+
 }  // namespace
 
 PlotCanvas::PlotCanvas() : font_(window_font()) {}
+
+PlotCanvas::~PlotCanvas() = default;
+
+QPainter& PlotCanvas::painter() {
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_pen_ = QColor();
+    }
+    return *painter_;
+}
+
+void PlotCanvas::set_painter_pen(QColor c) const {
+    if (painter_pen_ == c) return;
+    set_line_pen(*painter_, c);
+    painter_pen_ = c;
+}
+
+void PlotCanvas::flush_lines() const {
+    if (lines_.empty()) return;
+    // A line along a row or a column covers the rectangle between its end points: filled, it
+    // takes a fraction of the time the line drawing needs. The slanted ones go out together.
+    std::size_t slanted = 0;
+    for (const QLine& l : lines_) {
+        if (l.x1() == l.x2() || l.y1() == l.y2())
+            painter_->fillRect(QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                                     QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2()))),
+                               lines_colour_);
+        else
+            lines_[slanted++] = l;
+    }
+    if (slanted > 0) {
+        set_painter_pen(lines_colour_);
+        painter_->drawLines(lines_.data(), static_cast<int>(slanted));
+    }
+    lines_.clear();
+}
+
+void PlotCanvas::finish() const {
+    if (!painter_) return;
+    flush_lines();
+    painter_.reset();
+}
 
 void PlotCanvas::resize(int width, int height) {
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (image_.width() == width && image_.height() == height) return;
+    finish();
     image_ = QImage(width, height, QImage::Format_RGB32);
     image_.fill(Qt::white);
+}
+
+void PlotCanvas::set_font(const QFont& f) {
+    font_ = f;
+    metrics_.reset();
+    advances_.clear();
+    labels_.clear();
 }
 
 void PlotCanvas::clear(QColor fill) {
     pen_ = Qt::black;
     brush_ = fill;
     if (image_.isNull()) return;
-    QPainter p(&image_);
+    QPainter& p = painter();
+    lines_.clear();  // under the fill
     p.fillRect(image_.rect(), brush_);
-    set_line_pen(p, pen_);
+    set_painter_pen(pen_);
     p.drawRect(0, 0, image_.width() - 1, image_.height() - 1);
 }
 
@@ -43,9 +103,11 @@ void PlotCanvas::line_to(int x, int y) {
     const QPoint to(x, y);
     if (recording) recording->push_back({Stroke::line, pen_, {at_, to}, {}});
     if (!image_.isNull()) {
-        QPainter p(&image_);
-        set_line_pen(p, pen_);
-        p.drawLine(at_, to);
+        // One colour's lines in a row cover the same pixels in any order.
+        if (!lines_.empty() && lines_colour_ != pen_) flush_lines();
+        painter();
+        lines_colour_ = pen_;
+        lines_.emplace_back(at_, to);
     }
     at_ = to;
 }
@@ -54,25 +116,56 @@ void PlotCanvas::polyline(const std::vector<QPoint>& points) {
     if (points.empty()) return;
     if (recording) recording->push_back({Stroke::polyline, pen_, points, {}});
     if (image_.isNull()) return;
-    QPainter p(&image_);
-    set_line_pen(p, pen_);
+    QPainter& p = painter();
+    flush_lines();
+    set_painter_pen(pen_);
     p.drawPolyline(points.data(), static_cast<int>(points.size()));
 }
 
+const QFontMetrics& PlotCanvas::metrics() const {
+    if (!metrics_) metrics_.emplace(font_);
+    return *metrics_;
+}
+
+int PlotCanvas::advance(const QString& text) const {
+    auto it = advances_.constFind(text);
+    if (it != advances_.constEnd()) return *it;
+    if (advances_.size() > 4096) advances_.clear();  // tick labels of many zooms
+    const int w = metrics().horizontalAdvance(text);
+    advances_.insert(text, w);
+    return w;
+}
+
 QRect PlotCanvas::text_box(int x, int y, const QString& text) const {
-    const QFontMetrics fm(font_);
-    return QRect(x, y, fm.horizontalAdvance(text), fm.height());
+    return QRect(x, y, advance(text), metrics().height());
+}
+
+// The text on its box of brush colour, clipped to the box, as written on the picture.
+const QImage& PlotCanvas::label(const QString& text) {
+    QHash<QString, QImage>& style = labels_[{brush_.rgba(), font_colour_.rgba()}];
+    auto it = style.constFind(text);
+    if (it != style.constEnd()) return *it;
+    if (style.size() > 4096) style.clear();
+    const QRect box = text_box(0, 0, text);
+    QImage image(box.size(), QImage::Format_RGB32);
+    if (!image.isNull()) {
+        image.fill(brush_);
+        QPainter p(&image);
+        p.setFont(font_);
+        p.setPen(font_colour_);
+        p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    return *style.insert(text, image);
 }
 
 void PlotCanvas::text_out(int x, int y, const QString& text) {
     if (recording) recording->push_back({Stroke::label, font_colour_, {QPoint(x, y)}, text});
     if (image_.isNull()) return;
-    QPainter p(&image_);
-    p.setFont(font_);
-    const QRect box = text_box(x, y, text);
-    p.fillRect(box, brush_);
-    p.setPen(font_colour_);
-    p.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    const QImage& written = label(text);
+    if (written.isNull()) return;
+    QPainter& p = painter();
+    flush_lines();
+    p.drawImage(x, y, written);
 }
 
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y) {
@@ -82,6 +175,16 @@ void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, dou
         canvas.line_to(p.x, p.y);
     else if (mode == 0)
         canvas.move_to(p.x, p.y);
+}
+
+std::vector<QPoint> profile_vertices(const PlotFrame& frame, const std::vector<int>& ks) {
+    std::vector<QPoint> vertices;
+    vertices.reserve(ks.size());
+    for (int k : ks) {
+        const ScreenPoint p = frame.to_screen(frame.display(profile.profile_angle[k]), profile.profile_intensity[k]);
+        vertices.emplace_back(p.x, p.y);
+    }
+    return vertices;
 }
 
 void draw_axis(const PlotFrame& frame, PlotCanvas& canvas, double x_from, double y, double x_to) {
@@ -111,17 +214,30 @@ std::vector<QRect> stack_labels(const std::vector<QRect>& boxes, int row_step, i
     row_step = std::max(row_step, 1);
     std::vector<QRect> placed;
     placed.reserve(boxes.size());
+    // The boxes placed so far by their left edge: only those that start less than the widest
+    // one's width left of a clearance can reach into it (500 numbers would otherwise meet
+    // each other a hundred thousand times).
+    std::multimap<int, QRect> by_left;
+    int widest = 0;
+    auto is_clear = [&](const QRect& clearance) {
+        const auto [left, right] = columns(clearance);
+        const auto end = by_left.upper_bound(right);
+        for (auto it = by_left.lower_bound(left - widest); it != end; ++it)
+            if (it->second.intersects(clearance)) return false;
+        return true;
+    };
     for (const QRect& box : boxes) {
         QRect at = box;
         for (int row = 0;; ++row) {
             const QRect candidate = box.translated(0, row * row_step);
             if (row > 0 && candidate.bottom() > bottom) break;  // `at` keeps the last row that fits
             at = candidate;
-            const QRect clearance = candidate.adjusted(-gap, 0, gap, 0);
-            if (std::none_of(placed.begin(), placed.end(), [&](const QRect& p) { return p.intersects(clearance); }))
-                break;
+            if (is_clear(candidate.adjusted(-gap, 0, gap, 0))) break;
         }
         placed.push_back(at);
+        const auto [left, right] = columns(at);
+        by_left.emplace(left, at);
+        widest = std::max(widest, right - left);
     }
     return placed;
 }

@@ -2,14 +2,28 @@
 // clipboard), drawn with a pen that has a position, lines that include both end points, and
 // text written opaque on the brush colour from its top-left corner. The plot frame's
 // move-or-line and angle axis draw through it.
+//
+// A redraw of thousands of lines and numbers goes through one painter, opened at the first
+// stroke and ended when the picture is read or the redraw calls finish(); lines of one colour
+// in a row go out together (those along a row or column as the rectangles they cover), and
+// each number is laid out once and kept as a small picture.
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QImage>
+#include <QLine>
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
+
+class QPainter;
 
 namespace torvan {
 
@@ -27,15 +41,24 @@ public:
     };
 
     PlotCanvas();
+    ~PlotCanvas();
+    PlotCanvas(const PlotCanvas&) = delete;
+    PlotCanvas& operator=(const PlotCanvas&) = delete;
 
-    const QImage& image() const { return image_; }
+    // Everything drawn so far, the painter ended.
+    const QImage& image() const {
+        finish();
+        return image_;
+    }
+    // Ends the redraw: what was drawn is in the image.
+    void finish() const;
     // A new white picture when the size changes.
     void resize(int width, int height);
 
     void set_pen(QColor c) { pen_ = c; }
     void set_brush(QColor c) { brush_ = c; }
     // The text font: the window font unless a window sets its own (the peak window's labels).
-    void set_font(const QFont& f) { font_ = f; }
+    void set_font(const QFont& f);
     const QFont& font() const { return font_; }
     void set_font_colour(QColor c) { font_colour_ = c; }
 
@@ -54,17 +77,35 @@ public:
     std::vector<Stroke>* recording = nullptr;
 
 private:
+    QPainter& painter();
+    void set_painter_pen(QColor c) const;
+    void flush_lines() const;
+    const QFontMetrics& metrics() const;
+    int advance(const QString& text) const;
+    const QImage& label(const QString& text);
+
     QImage image_;
+    // After the image: it ends before the image goes.
+    mutable std::unique_ptr<QPainter> painter_;
+    mutable QColor painter_pen_;  // the painter's pen colour; invalid until set
+    mutable std::vector<QLine> lines_;  // waiting, all in colour lines_colour_
+    QColor lines_colour_;
     QColor pen_ = Qt::black;
     QColor brush_ = Qt::white;
     QFont font_;
     QColor font_colour_ = Qt::black;
     QPoint at_;
+    mutable std::optional<QFontMetrics> metrics_;  // of font_
+    mutable QHash<QString, int> advances_;          // in font_
+    // Numbers and tick labels as written, per (brush, font colour), in font_.
+    std::map<std::pair<QRgb, QRgb>, QHash<QString, QImage>> labels_;
 };
 
 // Mode 0 moves the pen to the world point (x, y), mode 1 draws a line to it; any other mode
 // does nothing. A point above the picture is taken at row 1.
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y);
+// The picture points of the profile points k (1-based) in the frame.
+std::vector<QPoint> profile_vertices(const PlotFrame& frame, const std::vector<int>& ks);
 // The angle axis from x_from to x_to at height y, ticks 5 pixels down with their labels
 // below, in the canvas's pen, brush and font. A label that would run past an edge of the
 // picture is moved inward so that it shows whole.

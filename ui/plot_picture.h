@@ -42,4 +42,20 @@ private:
     std::optional<int> cursor_x_;
 };
 
+// One redraw of a picture: however it ends, the canvas's painter is ended and the picture
+// shows what was drawn up to there.
+class RedrawScope {
+public:
+    explicit RedrawScope(PlotPicture* picture) : picture_(picture) {}
+    ~RedrawScope() {
+        picture_->canvas.finish();
+        picture_->update();
+    }
+    RedrawScope(const RedrawScope&) = delete;
+    RedrawScope& operator=(const RedrawScope&) = delete;
+
+private:
+    PlotPicture* picture_;
+};
+
 }  // namespace torvan

@@ -1,6 +1,6 @@
 // The peak-measuring window: its redraw, the peak grid and its sort, adding and deleting
-// peaks with the mouse, the read-out, zoom, arrows and reset, Peak Kill, activation, the
-// search panel, and a look at the window itself.
+// peaks with the mouse, the read-out, Peak Kill, activation, the search panel, and a look at
+// the window itself. Its zoom, arrows and reset are test_plot_view's.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -13,7 +13,6 @@
 #include <QRadioButton>
 #include <QSlider>
 #include <QTableWidget>
-#include <QToolButton>
 
 #include "colours.h"
 #include "diagram_window.h"
@@ -505,107 +504,6 @@ private slots:
             QTest::mouseMove(picture(), QPoint(403, 148));
             QVERIFY(!profile_shown());
         }
-    }
-
-    void drag_zooms_beyond_four_pixels() {
-        const struct {
-            const char* name;
-            Qt::MouseButton button;
-            QPoint press, release;
-            double min, max, vzoom;
-            int scale_position, peaks_added;
-        } cases[] = {
-            {"4 pixels: a peak at the press column", Qt::LeftButton, {483, 40}, {487, 60}, 10, 73, 1, 10, 1},
-            {"5 pixels", Qt::LeftButton, {483, 40}, {488, 60}, 40, 40.3125, 1.25, 12, 0},  // 12.5 to even
-            {"right to left", Qt::LeftButton, {643, 40}, {483, 160}, 40, 50, 1.25, 12, 0},
-            // Upper edge one row above the axis: h = 2, a factor of 100 held at the arrows' 50.
-            {"flat rectangle", Qt::LeftButton, {483, 199}, {643, 215}, 40, 50, 50, 500, 0},
-            {"right button: no zoom", Qt::RightButton, {483, 40}, {643, 60}, 10, 73, 1, 10, 0},
-        };
-        for (const auto& c : cases) {
-            World w;
-            w.start();
-            load_scene();
-            drag(c.button, c.press, c.release);
-            QVERIFY2(work_values.angle_min == c.min, c.name);
-            QVERIFY2(work_values.angle_max == c.max, c.name);
-            QVERIFY2(Form7->frame.vfactor == c.vzoom, c.name);
-            QVERIFY2(Form7->ui.UpDown2->position() == c.scale_position, c.name);
-            QVERIFY2(peaks.peak_count == c.peaks_added, c.name);
-            QVERIFY2(!picture()->has_band(), c.name);
-            QVERIFY2(Form7->frame.xmin == c.min, c.name);  // redrawn
-        }
-        // In theta mode the rectangle's angles are doubled back to 2-theta.
-        World w;
-        w.start();
-        load_scene();
-        work_values.angle_max = 136;
-        set_theta();
-        drag(Qt::LeftButton, QPoint(243, 40), QPoint(403, 60));
-        QCOMPARE(work_values.angle_min, 40.0);
-        QCOMPARE(work_values.angle_max, 60.0);
-    }
-
-    void band_while_dragging_cursor_line_otherwise() {
-        World w;
-        w.start();
-        load_scene();
-        const QImage before = picture()->canvas.image();
-        QTest::mousePress(picture(), Qt::LeftButton, {}, QPoint(483, 40));
-        QTest::mouseMove(picture(), QPoint(486, 60));  // within 4 pixels: nothing
-        QVERIFY(!picture()->has_band() && !picture()->has_cursor_line());
-        QTest::mouseMove(picture(), QPoint(600, 120));
-        QVERIFY(picture()->has_band());
-        const QImage shown = picture()->grab().toImage();
-        QCOMPARE(shown.pixelColor(540, 40), QColor(Qt::black));  // the band's upper edge
-        QCOMPARE(picture()->canvas.image(), before);             // the picture under it is kept
-        activate();                                               // an activation ends the drag
-        QVERIFY(!Form7->dragging);
-        QTest::mouseMove(picture(), QPoint(600, 120));
-        QVERIFY(!picture()->has_band() && picture()->has_cursor_line());
-        // The dotted line runs from row 1 to row H - 2 and leaves the picture as it was.
-        const QImage dotted = picture()->grab().toImage();
-        int black = 0;
-        for (int y = 1; y <= 218; ++y) black += dotted.pixelColor(600, y) == QColor(Qt::black);
-        QVERIFY(black > 60 && black < 160);
-        QCOMPARE(picture()->canvas.image(), before);
-    }
-
-    void scale_and_shift_arrows_act_one_click_late_and_reset() {
-        World w;
-        w.start();
-        load_scene();
-        UpDown* scale = Form7->ui.UpDown2;
-        std::vector<double> factors;
-        for (int i = 0; i < 3; ++i) {
-            scale->up_button()->click();
-            factors.push_back(Form7->frame.vfactor);
-        }
-        QCOMPARE(factors, (std::vector<double>{1.0, 1.5, 2.0}));
-        QCOMPARE(Form7->frame.scale_y, 2.0 * 200 * 0.01);  // redrawn at the factor
-        scale->set_position(500);
-        scale->up_button()->click();
-        QCOMPARE(Form7->frame.vfactor, 2.0);
-
-        UpDown* shift = Form7->ui.UpDown1;
-        std::vector<double> mins;
-        for (QToolButton* b : {shift->up_button(), shift->up_button(), shift->down_button(), shift->down_button()}) {
-            b->click();
-            mins.push_back(work_values.angle_min);
-        }
-        QCOMPARE(mins, (std::vector<double>{10, 9, 8, 9}));
-        QCOMPARE(work_values.angle_max, 72.0);
-        QCOMPARE(Form7->frame.xmin, 9.0);
-        QCOMPARE(form1->ui.Edit30->text(), QString());  // a shift leaves "Current values" alone
-
-        QTest::mouseClick(Form7->ui.BitBtn4, Qt::LeftButton);
-        QCOMPARE(work_values.angle_min, 5.0);
-        QCOMPARE(work_values.angle_max, 90.0);
-        QCOMPARE(Form7->frame.vfactor, 1.0);
-        QCOMPARE(scale->position(), 10);
-        QCOMPARE(shift->position(), 180);  // the shift arrows keep theirs
-        QCOMPARE(Form7->shift_last, 179);
-        QCOMPARE(Form7->frame.xmax, 90.0);
     }
 
     void peak_kill_keeps_the_ticked_types() {
