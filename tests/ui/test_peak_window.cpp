@@ -17,6 +17,7 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "plot_scene.h"
 #include "peak_rows.h"
 #include "peak_window.h"
 #include "radio_group.h"
@@ -51,19 +52,7 @@ void show_window() {
 // from the working one, so the read-out and the grid tell which they use.
 void load_scene() {
     show_window();
-    work_values.angle_min = 10;
-    work_values.angle_max = 73;
-    work_values.full_angle_min = 5;
-    work_values.full_angle_max = 90;
-    work_values.work_lambda = 1.54056;
-    profile.profile_count = 600;
-    for (int i = 1; i <= 600; ++i) {
-        profile.profile_angle[i] = static_cast<float>(5 + 0.125 * (i - 1));
-        profile.profile_intensity[i] = static_cast<float>(i * 0.05);
-    }
-    profile.profile_file_name = "/data/quartz.raw";
-    profile.profile_title = "Quartz, 2 h scan";
-    profile.profile_lambda = 1.5418;
+    set_plot_scene();
     draw_pattern();
 }
 

@@ -11,6 +11,7 @@
 
 #include "diagram_window.h"
 #include "harness.h"
+#include "plot_scene.h"
 #include "number_text.h"
 #include "peak_window.h"
 #include "radio_group.h"
@@ -52,19 +53,7 @@ std::vector<PlotWindow> plot_windows() {
 // intensity unit at factor 1. A profile every 0.125 degree from 5 to 79.875 (the peak window
 // draws nothing without one), and "Current values" showing the range.
 void show_scene(const PlotWindow& win) {
-    work_values.angle_min = 10;
-    work_values.angle_max = 73;
-    work_values.full_angle_min = 5;
-    work_values.full_angle_max = 90;
-    work_values.work_lambda = 1.54056;
-    profile.profile_count = 600;
-    for (int i = 1; i <= 600; ++i) {
-        profile.profile_angle[i] = static_cast<float>(5 + 0.125 * (i - 1));
-        profile.profile_intensity[i] = static_cast<float>(i * 0.05);
-    }
-    profile.profile_file_name = "/data/quartz.raw";
-    profile.profile_title = "Quartz, 2 h scan";
-    profile.profile_lambda = 1.5418;
+    set_plot_scene();
     if (win.window == form6) {
         form6->resize(1010, win.height + form6->ui.Panel1->height() + 30);
     } else {
