@@ -2,7 +2,6 @@
 // window ends the program.
 #include <QApplication>
 
-#include "main_window.h"
 #include "services.h"
 #include "window_font.h"
 #include "windows.h"
@@ -12,9 +11,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName("torvan2");
     torvan::install_qt_ui_hooks();
     torvan::install_window_font();
-    torvan::create_windows();
-    torvan::form1->show();
-    torvan::form1->activateWindow();
+    torvan::start_windows();
     const int rc = QApplication::exec();
     torvan::destroy_windows();
     return rc;

@@ -1,6 +1,9 @@
 #include "windows.h"
 
-#include <initializer_list>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWindow>
 
 #include "about_window.h"
 #include "conditions_window.h"
@@ -25,25 +28,57 @@ const char* made[7] = {};
 
 const char* const* creation_order() { return made; }
 
-void create_windows() {
-    // Each window's creation may write into the windows made before it.
-    int n = 0;
-    form1 = new Tform1;
-    made[n++] = "Tform1";
-    form6 = new Tform6;
-    made[n++] = "Tform6";
-    fconditions = new Tfconditions(form1);
-    made[n++] = "Tfconditions";
-    fabout = new Tfabout;
-    made[n++] = "Tfabout";
-    Form7 = new TForm7;
-    made[n++] = "TForm7";
-    flilambda = new Tflilambda;
-    made[n++] = "Tflilambda";
-    made[n] = nullptr;
+namespace {
+
+int made_count = 0;
+
+template <typename Window>
+Window* make(const char* name, Window* w) {
+    made[made_count++] = name;
+    made[made_count] = nullptr;
     // Labels show names and titles from files: never as markup.
-    for (QWidget* w : std::initializer_list<QWidget*>{form1, form6, fconditions, fabout, Form7, flilambda})
-        make_labels_plain(w);
+    make_labels_plain(w);
+    return w;
+}
+
+// Each window's creation may write into the windows made before it.
+void create_main_window() {
+    made_count = 0;
+    form1 = make("Tform1", new Tform1);
+}
+
+void create_other_windows() {
+    form6 = make("Tform6", new Tform6);
+    fconditions = make("Tfconditions", new Tfconditions(form1));
+    fabout = make("Tfabout", new Tfabout);
+    Form7 = make("TForm7", new TForm7);
+    flilambda = make("Tflilambda", new Tflilambda);
+}
+
+bool on_screen(QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); }
+
+}  // namespace
+
+void create_windows() {
+    create_main_window();
+    create_other_windows();
+}
+
+void start_windows(const std::function<void()>& painted) {
+    create_main_window();
+    form1->show();
+    form1->activateWindow();
+    // A window is painted when it is exposed. A window manager that never exposes it does
+    // not hold the start for more than two seconds.
+    QElapsedTimer waited;
+    waited.start();
+    QTimer wake;
+    wake.start(100);
+    while (!on_screen(form1) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    wake.stop();
+    if (painted) painted();
+    create_other_windows();
 }
 
 void destroy_windows() {

@@ -1,5 +1,6 @@
 // The six windows of the program, created once at start in this order and kept to the end.
 #pragma once
+#include <functional>
 
 namespace torvan {
 
@@ -20,6 +21,10 @@ extern Tflilambda* flilambda;
 // Creates the six windows in order, each running its creation handler; shows none but
 // the Diagram window, which is visible from its creation.
 void create_windows();
+// The program's start: the main window is made, shown, activated and painted first, then
+// the other five are made in their order. The user's input waits until all six exist.
+// `painted` (when given) runs once the main window is on screen, before the others are made.
+void start_windows(const std::function<void()>& painted = {});
 // Class names of the windows in the order create_windows made them.
 const char* const* creation_order();
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 
 #ifndef TORVAN_BARE_PROBE
-#include "main_window.h"
 #include "services.h"
 #include "window_font.h"
 #include "windows.h"
@@ -25,9 +24,9 @@ void report_shown() {
     std::_Exit(0);
 }
 
+#ifdef TORVAN_BARE_PROBE
 // The start ends when the window is on screen and painted: its paint comes with its first
-// expose. What its activation does next (the program shows its Diagram window then) is no
-// part of it: the activation ends the probe when it comes in the same batch of events.
+// expose (the program's own start says when, in start_windows).
 class ShownProbe final : public QObject {
 public:
     explicit ShownProbe(QWidget* w) : w_(w) { qApp->installEventFilter(this); }
@@ -47,6 +46,8 @@ void wait_until_shown(QWidget* w) {
     report_shown();
 }
 
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,9 +62,6 @@ int main(int argc, char** argv) {
 #else
     torvan::install_qt_ui_hooks();
     torvan::install_window_font();
-    torvan::create_windows();
-    torvan::form1->show();
-    torvan::form1->activateWindow();
-    wait_until_shown(torvan::form1);
+    torvan::start_windows(report_shown);
 #endif
 }

@@ -54,6 +54,25 @@ private slots:
         QCOMPARE(colour_of(Form7), bgr(0xF7FFFF));
     }
 
+    // The main window is on screen before the others are made; then all six exist, made in
+    // their order, with the Diagram shown and the tolerance its creation writes.
+    void the_main_window_is_painted_first() {
+        World w;
+        bool painted = false;
+        start_windows([&] {
+            painted = true;
+            QVERIFY(form1 && form1->windowHandle() && form1->windowHandle()->isExposed());
+            QVERIFY(!form6 && !fconditions && !fabout && !Form7 && !flilambda);
+        });
+        QVERIFY(painted);
+        const char* const* order = creation_order();
+        const char* expected[] = {"Tform1", "Tform6", "Tfconditions", "Tfabout", "TForm7", "Tflilambda"};
+        for (int i = 0; i < 6; ++i) QCOMPARE(QString(order[i]), QString(expected[i]));
+        QVERIFY(form6 && form6->isVisible());
+        QVERIFY(!Form7->isVisible() && !fconditions->isVisible());
+        QCOMPARE(control<QLineEdit>(form1, "Edit26")->text(), QString(" 0.100"));
+    }
+
     void start_values() {
         World w;
         refine_state.result = RefinementResult{};  // whatever was there before
