@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "angles.h"
 #include "ascii_case.h"
 #include "cell_files.h"
 #include "errors.h"
@@ -111,8 +112,8 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
         }
         *targets[i] = v;
     }
-    work_values.angle_min = theta ? 2 * range[0] : range[0];
-    work_values.angle_max = theta ? 2 * range[1] : range[1];
+    work_values.angle_min = stored_angle(range[0], theta);
+    work_values.angle_max = stored_angle(range[1], theta);
     work_values.full_angle_min = std::min(work_values.full_angle_min, work_values.angle_min);
     work_values.full_angle_max = std::max(work_values.full_angle_max, work_values.angle_max);
     return PageRead::complete;
@@ -182,7 +183,7 @@ std::array<std::string, 3> calc_grid_header(bool theta) { return {"  h   k   l",
 std::array<std::string, 3> calc_grid_row(int i, bool theta) {
     const double angle = calc_refl.calc_2theta.at(i);
     return {int_text(calc_refl.calc_h.at(i), 3) + int_text(calc_refl.calc_k.at(i), 3) + int_text(calc_refl.calc_l.at(i), 3),
-            format_fixed(calc_refl.calc_d.at(i), 7, 4), format_fixed(theta ? angle * 0.5 : angle, 7, 3)};
+            format_fixed(calc_refl.calc_d.at(i), 7, 4), format_fixed(shown_angle(angle, theta), 7, 3)};
 }
 
 std::vector<std::string> space_group_symbols(const std::vector<std::string>& lines) {

@@ -36,7 +36,7 @@ ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span
             if (!read_number(text, x)) return row_error(r);
             // The d-spacing of the typed angle must exist: no peak at 0 degrees.
             if (!std::isfinite(bragg_d(x, typed.lambda, theta ? kDegPerRad : kTwoThetaPerRadGen))) return row_error(r);
-            two_theta = theta ? 2 * x : x;
+            two_theta = stored_angle(x, theta);
             if (!std::isfinite(two_theta)) return row_error(r);  // a theta angle too large to double
         }
         if (typed.two_theta.size() >= static_cast<std::size_t>(kMaxPeaks)) return Refusal{kTooManyPeaks};

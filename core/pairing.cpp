@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "angles.h"
 #include "errors.h"
 #include "number_text.h"
 #include "user_hooks.h"
@@ -65,7 +66,7 @@ bool add_pair(int peak, int calc) {
 }
 
 bool under_click(const DiagramClick& c, double two_theta) {
-    const double shown = c.theta ? two_theta * 0.5 : two_theta;
+    const double shown = shown_angle(two_theta, c.theta);
     return std::abs(c.x - c.column(shown)) < kUnderClick;
 }
 
@@ -142,11 +143,11 @@ void sort_selection() {
 bool read_tolerance(std::string_view text, bool theta) {
     double value = 0;
     // A theta tolerance past half the largest real has no 2-theta value.
-    if (convert_real(text, value) != 0 || !std::isfinite(theta ? 2 * value : value)) {
+    if (convert_real(text, value) != 0 || !std::isfinite(stored_angle(value, theta))) {
         show_error(std::string(kToleranceError));
         return false;
     }
-    work_values.angle_tolerance = theta ? 2 * value : value;
+    work_values.angle_tolerance = stored_angle(value, theta);
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "angles.h"
+
 namespace torvan {
 
 // The peak-measuring window fixes its picture at this width; the Diagram draws the profile
@@ -53,7 +55,7 @@ public:
 
     int axis_row() const { return height - bottom; }
     // A stored 2-theta angle in the frame's display units.
-    double display(double two_theta) const { return theta ? two_theta * 0.5 : two_theta; }
+    double display(double two_theta) const { return shown_angle(two_theta, theta); }
 
     // Halves round to even. Far off the picture the result is held at a million pixels,
     // which changes nothing that can be seen.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angles.h"
 #include "cell_entry.h"
 #include "number_text.h"
 #include "user_hooks.h"
@@ -14,7 +15,6 @@ std::string hkl_text(int32_t h, int32_t k, int32_t l, int width) {
     return format_fixed(h, width, 0) + format_fixed(k, width, 0) + format_fixed(l, width, 0);
 }
 
-double half_if(bool theta, double two_theta) { return theta ? two_theta * 0.5 : two_theta; }
 
 }  // namespace
 
@@ -34,14 +34,14 @@ std::array<std::string, 5> start_grid_row(int i, bool theta) {
     const double obs = selection.sel_obs_2theta.at(i);
     const double calc = selection.sel_calc_2theta.at(i);
     return {format_fixed(i, 2, 0), hkl_text(selection.sel_h.at(i), selection.sel_k.at(i), selection.sel_l.at(i), 3),
-            format_shown(half_if(theta, obs), 8, 3), format_shown(half_if(theta, calc), 8, 3),
-            format_shown(half_if(theta, obs - calc), 8, 4)};
+            format_shown(shown_angle(obs, theta), 8, 3), format_shown(shown_angle(calc, theta), 8, 3),
+            format_shown(shown_angle(obs - calc, theta), 8, 4)};
 }
 
 std::vector<double> start_differences(bool theta) {
     std::vector<double> d;
     for (long i = 1; i <= selection.sel_count; ++i)
-        d.push_back(half_if(theta, static_cast<double>(selection.sel_obs_2theta[i]) - selection.sel_calc_2theta[i]));
+        d.push_back(shown_angle(static_cast<double>(selection.sel_obs_2theta[i]) - selection.sel_calc_2theta[i], theta));
     return d;
 }
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <filesystem>
 
+#include "angles.h"
 #include "file_name_text.h"
 #include "label_text.h"
 #include "main_window.h"
@@ -18,7 +19,7 @@
 namespace torvan {
 namespace {
 
-QString angle(double two_theta, bool theta) { return fixed(theta ? two_theta * 0.5 : two_theta, 8, 2); }
+QString angle(double two_theta, bool theta) { return fixed(shown_angle(two_theta, theta), 8, 2); }
 
 // The peak window's boxes exist once that window is built; until then they are skipped.
 template <typename T>

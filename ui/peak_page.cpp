@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles.h"
 #include "file_loading.h"
 #include "guarded.h"
 #include "keyed_peaks.h"
@@ -106,7 +107,7 @@ void fill_peak_grid() {
         const double angle = peaks.peak_angle[i];
         const double area = peaks.peak_intensity[i];
         double d = 0;
-        g.set_cells(0, i, grid_number(theta ? angle * 0.5 : angle, 7, 3));
+        g.set_cells(0, i, grid_number(shown_angle(angle, theta), 7, 3));
         // No d-spacing for a peak at 0 degrees.
         g.set_cells(1, i, d_spacing(angle, work_values.work_lambda, d) ? fixed(d, 8, 4) : QString());
         g.set_cells(2, i, grid_number(area, 8, 0));

@@ -14,6 +14,7 @@
 #include <limits>
 #include <filesystem>
 
+#include "angles.h"
 #include "colours.h"
 #include "diagram_window.h"
 #include "file_loading.h"
@@ -420,7 +421,7 @@ void TForm7::fill_grid() {
             const double angle = peaks.peak_angle[i];
             double d = 0;
             g.set_cells(3, i, QString::number(i));
-            g.set_cells(0, i, grid_number(theta ? angle * 0.5 : angle, 7, 3));
+            g.set_cells(0, i, grid_number(shown_angle(angle, theta), 7, 3));
             g.set_cells(1, i, d_spacing(angle, work_values.work_lambda, d) ? fixed(d, 8, 3) : QString());
             g.set_cells(2, i, grid_number(peaks.peak_intensity[i], 8, 3));
         }

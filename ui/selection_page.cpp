@@ -79,7 +79,7 @@ void set_pair_list_widths(VclGrid& g) {
 }
 
 // The difference column never shows "-0.000".
-QString pair_angle(double two_theta, bool theta) { return grid_number(theta ? two_theta * 0.5 : two_theta, 8, 3); }
+QString pair_angle(double two_theta, bool theta) { return grid_number(shown_angle(two_theta, theta), 8, 3); }
 
 void show_pair_angles(VclGrid& g, int row, bool theta) {
     const double obs = selection.sel_obs_2theta[row];
@@ -119,7 +119,7 @@ void fill_peak_list() {
         g.set_cells(0, i, QString::number(i));
         // A peak at 0 degrees has no d-spacing.
         g.set_cells(1, i, std::isfinite(d) ? fixed(d, 8, 4) : QString());
-        g.set_cells(2, i, grid_number(theta ? angle * 0.5 : angle, 8, 3));
+        g.set_cells(2, i, grid_number(shown_angle(angle, theta), 8, 3));
     }
 }
 
@@ -136,7 +136,7 @@ void fill_calc_list() {
         const double angle = calc_refl.calc_2theta[i];
         g.set_cells(0, i, hkl_text(calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i]));
         g.set_cells(1, i, fixed(calc_refl.calc_d[i], 7, 4));
-        g.set_cells(2, i, grid_number(theta ? angle * 0.5 : angle, 7, 3));
+        g.set_cells(2, i, grid_number(shown_angle(angle, theta), 7, 3));
     }
 }
 
