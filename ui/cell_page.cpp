@@ -176,8 +176,7 @@ PageRead read_cell_params() {
     const double lambda = work_values.work_lambda;
     const PageRead r = read_cell_page(e, display_theta());
     if (r == PageRead::complete) show_current_values();
-    // The peaks' d-spacings follow the wavelength, also when the reading stopped after it.
-    if (work_values.work_lambda != lambda && peaks.peak_count > 0) fill_search_grid();
+    follow_wavelength(lambda);  // also when the reading stopped after the wavelength
     return r;
 }
 

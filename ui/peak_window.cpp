@@ -103,6 +103,10 @@ void fill_search_grid() {
     if (Form7) Form7->fill_grid();
 }
 
+void follow_wavelength(double before) {
+    if (work_values.work_lambda != before && peaks.peak_count > 0) fill_search_grid();
+}
+
 TForm7::TForm7() : QMainWindow(nullptr) {
     ui.setupUi(this);
     build_definition();

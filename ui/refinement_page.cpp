@@ -99,7 +99,18 @@ RefineEntries refinement_entries() {
 }
 
 void Tform1::go_affinement() {
-    const RefinementRun run = run_refinement(refinement_entries(), refinement_library);
+    // The start wavelength is taken as the working one, also when a later step refuses or
+    // ends in a fault.
+    const double lambda = work_values.work_lambda;
+    const RefinementRun run = [&] {
+        try {
+            return run_refinement(refinement_entries(), refinement_library);
+        } catch (...) {
+            follow_wavelength(lambda);
+            throw;
+        }
+    }();
+    follow_wavelength(lambda);
     if (!run.result) {
         if (run.refusal) show_error(run.refusal->message);
         // The result shown is gone: nothing shown may be exchanged or redrawn from values

@@ -43,6 +43,9 @@ void clear_search_grid();
 // Sorts the peak list by angle (types with their peaks), lists it in the peak window and
 // refills the main window's peak grid and the selection page's measured list.
 void fill_search_grid();
+// After a command that may have taken a new working wavelength (`before` is the one it found):
+// when it did, every list of the peaks is refilled, their d-spacings following it.
+void follow_wavelength(double before);
 // Pairs of measured and calculated reflections.
 void clear_selection_list();
 void fill_selection_list();
