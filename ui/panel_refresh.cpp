@@ -37,12 +37,16 @@ void peak_panel_visible(const char* name) {
 
 bool display_theta() { return form1 && item_index(form1->page1.radiogroup1) == 0; }
 
+void show_wavelength() {
+    form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
+    peak_text("Edit7", fixed(work_values.work_lambda, 8, 5));
+}
+
 void show_current_values() {
     const bool theta = display_theta();
     auto& ui = form1->ui;
     peak_panel_visible("Panel19");
-    ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
-    peak_text("Edit7", fixed(work_values.work_lambda, 8, 5));
+    show_wavelength();
     ui.Edit30->setText(angle(work_values.angle_min, theta));
     peak_text("Edit30", angle(work_values.angle_min, theta));
     ui.Edit31->setText(angle(work_values.angle_max, theta));

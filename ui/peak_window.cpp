@@ -104,7 +104,9 @@ void fill_search_grid() {
 }
 
 void follow_wavelength(double before) {
-    if (work_values.work_lambda != before && peaks.peak_count > 0) fill_search_grid();
+    if (work_values.work_lambda == before) return;
+    show_wavelength();
+    if (peaks.peak_count > 0) fill_search_grid();
 }
 
 TForm7::TForm7() : QMainWindow(nullptr) {

@@ -10,6 +10,8 @@ bool display_theta();
 
 // Main window panels.
 void show_current_values();
+// The working wavelength in the main window's box and in the peak window's copy of it.
+void show_wavelength();
 void show_peak_info();
 void show_profile_info();
 
@@ -44,7 +46,8 @@ void clear_search_grid();
 // refills the main window's peak grid and the selection page's measured list.
 void fill_search_grid();
 // After a command that may have taken a new working wavelength (`before` is the one it found):
-// when it did, every list of the peaks is refilled, their d-spacings following it.
+// when it did, both wavelength boxes show it and every list of the peaks is refilled, their
+// d-spacings following it.
 void follow_wavelength(double before);
 // Pairs of measured and calculated reflections.
 void clear_selection_list();

@@ -534,27 +534,32 @@ private slots:
     void compute_with_another_start_wavelength_refills_the_peak_lists_data() {
         QTest::addColumn<QString>("zero");
         QTest::addColumn<int>("library_calls");
-        QTest::newRow("refined") << QString("0") << 1;
-        QTest::newRow("refused at the zero box") << QString("x") << 0;
+        QTest::addColumn<int>("peak_count");
+        QTest::newRow("refined") << QString("0") << 1 << 9;
+        QTest::newRow("refused at the zero box") << QString("x") << 0 << 9;
+        QTest::newRow("refined, the peaks erased") << QString("0") << 1 << 0;
     }
     void compute_with_another_start_wavelength_refills_the_peak_lists() {
         QFETCH(QString, zero);
         QFETCH(int, library_calls);
+        QFETCH(int, peak_count);
         World w;
         lab6_start(w);
         for (int i = 0; i < 9; ++i) peaks.peak_angle[i + 1] = selection.sel_obs_2theta[i + 1];
-        peaks.peak_count = 9;
+        peaks.peak_count = peak_count;
         fill_search_grid();
         page().Edit34->setText("1.5418");
         page().Edit29->setText(zero);
         compute();
         QCOMPARE(calls, library_calls);
         QCOMPARE(work_values.work_lambda, 1.5418);
+        QCOMPARE(form1->ui.edit7->text(), QString(" 1.54180"));
+        QCOMPARE(Form7->ui.Edit7->text(), QString(" 1.54180"));
+        if (peak_count == 0) return;
         // d = lambda / (2 sin theta) of the first peak, 1 0 0 of LaB6 near 21.36 degrees.
         const double d = 1.5418 / (2 * std::sin(peaks.peak_angle[1] * M_PI / 360));
         QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(1, 1), QString::fromStdString(format_fixed(d, 8, 4)));
         QCOMPARE(VclGrid(Form7->ui.StringGrid2).cells(1, 1), QString::fromStdString(format_fixed(d, 8, 3)));
-        QCOMPARE(form1->ui.edit7->text(), QString(" 1.54180"));
     }
 
     // The tab bar is clicked as the user does: the box is left, and its wavelength taken.
