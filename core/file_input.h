@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -37,6 +38,14 @@ struct Refusal {
         message.insert(file_name_at, name);
         file_name_at = std::string::npos;
     }
+};
+
+// A command's answer: what it did, and its refusal when it refused (nothing changed then);
+// the command layer shows the refusal.
+template <typename Done>
+struct CommandResult {
+    Done done{};
+    std::optional<Refusal> refusal;
 };
 
 // The answer of a reader: the value it read, or its refusal.

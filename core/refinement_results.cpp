@@ -54,45 +54,38 @@ std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair) {
             format_shown(pair.calc, 8, 3), format_shown(pair.diff, 8, 4)};
 }
 
-ExchangeOutcome take_refined_values() {
-    if (selection.sel_count == 0) return ExchangeOutcome::nothing;
+CommandResult<ExchangeOutcome> take_refined_values() {
+    if (selection.sel_count == 0) return {ExchangeOutcome::nothing, std::nullopt};
     // Only a refinement that ended normally has refined values: after a refusal the buffers
     // hold the typed start values (the zero in degrees), before any call zeros.
-    if (!refine_state.result) {
-        show_error("No refined values to exchange: press Compute and let the refinement end normally first.");
-        return ExchangeOutcome::refused;
-    }
+    if (!refine_state.result)
+        return {ExchangeOutcome::refused,
+                Refusal{"No refined values to exchange: press Compute and let the refinement end normally first."}};
     const RefinementResult& r = *refine_state.result;
     refine_state.zero_shift = r.zero;
     work_values.work_lambda = r.lambda;
     crystal.cell = r.cell;
-    return ExchangeOutcome::exchanged;
+    return {ExchangeOutcome::exchanged, std::nullopt};
 }
 
-bool take_initial_cell() {
+std::optional<Refusal> take_initial_cell() {
     // Before any "Calc.", cell file or save there is no start cell: restoring it would wipe
     // the cell the user typed.
-    if (has_zero_parameter(crystal.cell_initial)) {
-        show_error("No initial cell to restore: press Calc. first.");
-        return false;
-    }
+    if (has_zero_parameter(crystal.cell_initial)) return Refusal{"No initial cell to restore: press Calc. first."};
     crystal.cell = crystal.cell_initial;
     refine_state.zero_shift = 0;
-    return true;
+    return std::nullopt;
 }
 
 std::string lambda_text(double lambda) { return format_fixed(lambda, 8, 5); }
 
-LambdaEntry read_lambda_entry(std::string_view text, double& lambda) {
-    if (!read_float_box(text, lambda)) {
-        show_error("Error on Lambda!");
-        return LambdaEntry::bad;
-    }
+CommandResult<LambdaEntry> read_lambda_entry(std::string_view text, double& lambda) {
+    if (!read_float_box(text, lambda)) return {LambdaEntry::bad, Refusal{"Error on Lambda!"}};
     // After Exchange the wavelength is the library's, with more decimals than the box shows:
     // leaving the box as the page wrote it changes nothing.
     if (lambda == work_values.work_lambda || text == lambda_text(work_values.work_lambda))
-        return LambdaEntry::unchanged;
-    return LambdaEntry::changed;
+        return {LambdaEntry::unchanged, std::nullopt};
+    return {LambdaEntry::changed, std::nullopt};
 }
 
 }  // namespace torvan

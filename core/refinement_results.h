@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "file_input.h"
 #include "pairing.h"
 #include "refinement_driver.h"
 
@@ -30,21 +31,22 @@ std::array<std::string, 5> result_grid_row(int i, const RefinedPair& pair);
 
 enum class ExchangeOutcome {
     nothing,    // no pairs
-    refused,    // no result to take: the message was shown, nothing changed
+    refused,    // no result to take: nothing changed, the answer holds the refusal
     exchanged,  // zero term, wavelength and cell are the refined ones
 };
 // The refined zero term, wavelength and cell of the latest Compute become the start
 // values, when that Compute refined and its result is still shown.
-ExchangeOutcome take_refined_values();
+CommandResult<ExchangeOutcome> take_refined_values();
 
-// The saved start cell becomes the cell again with a zero term of 0. False, with the
-// message shown and nothing changed, when no start cell was ever saved.
-bool take_initial_cell();
+// The saved start cell becomes the cell again with a zero term of 0. A refusal, nothing
+// changed, when no start cell was ever saved.
+std::optional<Refusal> take_initial_cell();
 
 enum class LambdaEntry { bad, unchanged, changed };
 // The start wavelength box as the user left it. `unchanged` when it holds the working
-// wavelength, or exactly the text the page wrote for it; `bad` when it is no number.
-LambdaEntry read_lambda_entry(std::string_view text, double& lambda);
+// wavelength, or exactly the text the page wrote for it; `bad`, with its refusal, when it is
+// no number.
+CommandResult<LambdaEntry> read_lambda_entry(std::string_view text, double& lambda);
 // The text the page shows for a start wavelength.
 std::string lambda_text(double lambda);
 

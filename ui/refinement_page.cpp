@@ -249,11 +249,16 @@ void show_start_values() {
 }
 
 void accept_refined_values() {
-    if (take_refined_values() == ExchangeOutcome::exchanged) start_again();
+    const CommandResult<ExchangeOutcome> a = take_refined_values();
+    if (a.refusal) show_error(a.refusal->message);
+    if (a.done == ExchangeOutcome::exchanged) start_again();
 }
 
 void restore_start_values() {
-    if (take_initial_cell()) start_again();
+    if (const std::optional<Refusal> refused = take_initial_cell())
+        show_error(refused->message);
+    else
+        start_again();
 }
 
 void Tform1::change_param() { accept_refined_values(); }
@@ -263,7 +268,9 @@ void Tform1::resto_param() { restore_start_values(); }
 void Tform1::change_lambda_affi() {
     const QString text = page4.Edit34->text();
     double lambda = 0;
-    if (read_lambda_entry(text.toStdString(), lambda) != LambdaEntry::changed) return;
+    const CommandResult<LambdaEntry> entry = read_lambda_entry(text.toStdString(), lambda);
+    if (entry.refusal) show_error(entry.refusal->message);
+    if (entry.done != LambdaEntry::changed) return;
     BusyCursor busy;
     work_values.work_lambda = lambda;
     fill_search_grid();  // every list of the peaks, whatever the generation then says

@@ -140,22 +140,29 @@ TEST_F(RefinementResultsTest, ExchangeTakesOnlyAValidResult) {
 
     // No pairs: nothing, not even a message.
     refine_state.result = refined;
-    EXPECT_EQ(take_refined_values(), ExchangeOutcome::nothing);
-    EXPECT_TRUE(hooks.errors.empty());
+    const CommandResult<ExchangeOutcome> none = take_refined_values();
+    EXPECT_EQ(none.done, ExchangeOutcome::nothing);
+    EXPECT_FALSE(none.refusal);
 
     // Before a Compute, after a failure or a refusal: refused, nothing changed.
     add_pair(1, 0, 0, 21.0f, 21.0f);
     refine_state.result.reset();
     const TWorkValues work_before = work_values;
     const TCrystal crystal_before = crystal;
-    EXPECT_EQ(take_refined_values(), ExchangeOutcome::refused);
-    ASSERT_EQ(hooks.errors.size(), 1u);
+    const CommandResult<ExchangeOutcome> refused = take_refined_values();
+    EXPECT_EQ(refused.done, ExchangeOutcome::refused);
+    ASSERT_TRUE(refused.refusal);
+    EXPECT_EQ(refused.refusal->message,
+              "No refined values to exchange: press Compute and let the refinement end normally first.");
+    EXPECT_TRUE(hooks.errors.empty());  // the command shows it
     EXPECT_EQ(work_values, work_before);
     EXPECT_EQ(crystal, crystal_before);
     EXPECT_EQ(refine_state.zero_shift, 0.0);
 
     refine_state.result = refined;
-    EXPECT_EQ(take_refined_values(), ExchangeOutcome::exchanged);
+    const CommandResult<ExchangeOutcome> taken = take_refined_values();
+    EXPECT_EQ(taken.done, ExchangeOutcome::exchanged);
+    EXPECT_FALSE(taken.refusal);
     EXPECT_EQ(refine_state.zero_shift, static_cast<double>(0.001745f));
     EXPECT_EQ(work_values.work_lambda, static_cast<double>(1.54056f));
     EXPECT_EQ(crystal.cell, refined.cell);
@@ -164,13 +171,15 @@ TEST_F(RefinementResultsTest, ExchangeTakesOnlyAValidResult) {
 TEST_F(RefinementResultsTest, RestoreNeedsASavedStartCell) {
     crystal.cell = {4.2, 4.2, 4.2, 90, 90, 90};
     refine_state.zero_shift = 0.002;
-    EXPECT_FALSE(take_initial_cell());  // never saved: the typed cell stays
-    EXPECT_EQ(hooks.errors.size(), 1u);
+    const std::optional<Refusal> refused = take_initial_cell();  // never saved: the typed cell stays
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, "No initial cell to restore: press Calc. first.");
+    EXPECT_TRUE(hooks.errors.empty());  // the command shows it
     EXPECT_EQ(crystal.cell.a, 4.2);
     EXPECT_EQ(refine_state.zero_shift, 0.002);
 
     crystal.cell_initial = {4.1, 4.1, 4.1, 90, 90, 90};
-    EXPECT_TRUE(take_initial_cell());
+    EXPECT_FALSE(take_initial_cell());
     EXPECT_EQ(crystal.cell, crystal.cell_initial);
     EXPECT_EQ(refine_state.zero_shift, 0.0);
 }
@@ -197,9 +206,10 @@ TEST_F(RefinementResultsTest, WavelengthBoxChangesOnlyWithADifferentNumber) {
         hooks.errors.clear();
         work_values.work_lambda = c.work_lambda;
         double lambda = 0;
-        EXPECT_EQ(read_lambda_entry(c.text, lambda), c.expected);
-        EXPECT_EQ(hooks.errors, c.expected == LambdaEntry::bad ? std::vector<std::string>{"Error on Lambda!"}
-                                                                : std::vector<std::string>{});
+        const CommandResult<LambdaEntry> entry = read_lambda_entry(c.text, lambda);
+        EXPECT_EQ(entry.done, c.expected);
+        EXPECT_EQ(entry.refusal ? entry.refusal->message : "", c.expected == LambdaEntry::bad ? "Error on Lambda!" : "");
+        EXPECT_TRUE(hooks.errors.empty());  // the page shows it
         if (c.expected == LambdaEntry::changed) {
             EXPECT_EQ(lambda, 1.5406);
         }
