@@ -2,6 +2,8 @@
 // a profile every 0.125 degree from 5 to 79.875, point i with intensity i / 20 (each point its
 // own value), read at another wavelength (1.5418) so that a read-out tells which it uses.
 #pragma once
+#include <cmath>
+
 #include "working_data.h"
 
 namespace torvan::uitest {
@@ -20,6 +22,19 @@ inline void set_plot_scene() {
     profile.profile_file_name = "/data/quartz.raw";
     profile.profile_title = "Quartz, 2 h scan";
     profile.profile_lambda = 1.5418;
+}
+
+// The scene's profile with three Gaussian peaks of a copper pattern, at 2-theta 20, 35 and 50,
+// on a flat background of 5.
+inline void set_three_peak_profile() {
+    profile.profile_count = 600;
+    for (int i = 1; i <= 600; ++i) {
+        const double a = 5 + 0.125 * (i - 1);
+        double y = 5;
+        for (const double c : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - c) / 0.15, 2));
+        profile.profile_angle[i] = static_cast<float>(a);
+        profile.profile_intensity[i] = static_cast<float>(y);
+    }
 }
 
 }  // namespace torvan::uitest

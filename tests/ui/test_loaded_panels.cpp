@@ -11,6 +11,7 @@
 
 #include "harness.h"
 #include "lambda_window.h"
+#include "plot_scene.h"
 #include "peak_files.h"
 #include "peak_window.h"
 #include "routines.h"
@@ -128,14 +129,7 @@ private slots:
         work_values.work_lambda = 1.5418;
         work_values.angle_min = work_values.full_angle_min = 10;
         work_values.angle_max = work_values.full_angle_max = 70;
-        profile.profile_count = 600;
-        for (int i = 1; i <= 600; ++i) {
-            const double a = 5 + 0.125 * (i - 1);
-            double y = 5;
-            for (const double c : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - c) / 0.15, 2));
-            profile.profile_angle[i] = static_cast<float>(a);
-            profile.profile_intensity[i] = static_cast<float>(y);
-        }
+        set_three_peak_profile();
         profile.profile_file_name = "/data/scan.raw";
         profile.profile_anode = "Cu";
         profile.profile_lambda = 1.5418;

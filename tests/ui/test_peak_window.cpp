@@ -559,13 +559,7 @@ private slots:
         World w;
         w.start();
         load_scene();
-        // Three Gaussian peaks of a copper pattern on a flat background.
-        for (int i = 1; i <= 600; ++i) {
-            const double a = profile.profile_angle[i];
-            double y = 5;
-            for (const double c : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - c) / 0.15, 2));
-            profile.profile_intensity[i] = static_cast<float>(y);
-        }
+        set_three_peak_profile();
         profile.profile_anode = "Cu";
         profile.profile_lambda = 1.5418;
         set_peaks({{44, 1, 3}});
@@ -673,12 +667,7 @@ private slots:
             World w;
             w.start();
             load_scene();
-            for (int i = 1; i <= 600; ++i) {
-                const double a = profile.profile_angle[i];
-                double y = 5;
-                for (const double centre : {20.0, 35.0, 50.0}) y += 90 * std::exp(-std::pow((a - centre) / 0.15, 2));
-                profile.profile_intensity[i] = static_cast<float>(y);
-            }
+            set_three_peak_profile();
             set_peaks({{44, 1, 1}});
             Form7->ui.PeakSearch1->trigger();
             QWidget* control = c.control();
