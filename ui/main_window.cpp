@@ -33,11 +33,18 @@
 
 namespace torvan {
 
-Tform1::Tform1() {
+namespace {
+const QRect kOuterBounds(0, 0, 1020, 455);  // frame included
+}  // namespace
+
+Tform1::Tform1() : Tform1(FirstPageOnly{}) { finish(); }
+
+// All the first paint shows: the frame in its place, the four tabs and the first page, with
+// their start values and bindings.
+Tform1::Tform1(FirstPageOnly) {
     ui.setupUi(this);
-    build_pages();
-    prepare_cell_page();
-    build_popup_menus();
+    build_first_page();
+    set_outer_bounds(this, kOuterBounds);
     ui.Panel20->hide();
     ui.Panel21->hide();
     ui.Panel10->hide();
@@ -45,8 +52,18 @@ Tform1::Tform1() {
     set_colour(this, bgr(0xC0C0C0));
     set_item_index(page1.radiogroup1, 1);
     set_item_index(ui.RadioGroup2, -1);
-    setup_grid_painting();
-    bind_events();
+    setup_grid_painting(TabSheet1);
+    bind_frame_and_first_page();
+    init_first_page();
+}
+
+// The pages behind the first, the pop-up menus, their bindings and the working data's start.
+void Tform1::finish() {
+    build_other_pages();
+    prepare_cell_page();
+    build_popup_menus();
+    for (QWidget* page : {TabSheet2, TabSheet3, TabSheet4}) setup_grid_painting(page);
+    bind_other_pages();
     init_crea();
 }
 
@@ -54,19 +71,23 @@ Tform1::Tform1() {
 // after this window's own part is gone: its handler must not run then.
 Tform1::~Tform1() { disconnect(page3.StringGrid3, nullptr, this, nullptr); }
 
-void Tform1::build_pages() {
+// The strip shows all four tabs from the start; the pages behind the first are filled later.
+void Tform1::build_first_page() {
     TabSheet1 = new QWidget;
     page1.setupUi(TabSheet1);
     TabSheet2 = new QWidget;
-    page2.setupUi(TabSheet2);
     TabSheet3 = new QWidget;
-    page3.setupUi(TabSheet3);
     TabSheet4 = new QWidget;
-    page4.setupUi(TabSheet4);
     ui.PageControl1->addTab(TabSheet1, "Measured reflections");
     ui.PageControl1->addTab(TabSheet2, "Initial cell parameters");
     ui.PageControl1->addTab(TabSheet3, "Selection of the reflections");
     ui.PageControl1->addTab(TabSheet4, "Cell refinement");
+}
+
+void Tform1::build_other_pages() {
+    page2.setupUi(TabSheet2);
+    page3.setupUi(TabSheet3);
+    page4.setupUi(TabSheet4);
 }
 
 void Tform1::build_popup_menus() {
@@ -94,7 +115,7 @@ void Tform1::build_popup_menus() {
 
 void Tform1::popup_menu(QMenu* menu) { menu->popup(frameGeometry().topLeft() + QPoint(170, 110)); }
 
-void Tform1::setup_grid_painting() {
+void Tform1::setup_grid_painting(QWidget* page) {
     const QColor none;
     const struct {
         const char* grid;
@@ -110,9 +131,8 @@ void Tform1::setup_grid_painting() {
         {"StringGrid6", &marks.marked_sel, bgr(0xEECBFF), Qt::black, false},
         {"StringGrid8", &marks.marked_sel, bgr(0xEECBFF), Qt::black, false},
     };
-    // Grids of pages not built yet are painted once their page is.
     for (const auto& g : grids) {
-        auto* t = findChild<QTableWidget*>(g.grid);
+        auto* t = page->findChild<QTableWidget*>(g.grid);
         if (!t) continue;
         CellPaint p;
         if (g.mark) {
@@ -146,8 +166,9 @@ void Tform1::bind_click(const char* control, Handler handler) {
     connect(b, &QAbstractButton::clicked, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
 }
 
-// The window's event table. A null handler is a command whose work is not built yet.
-void Tform1::bind_events() {
+// The window's event table, in two parts: the frame, the first page and the main menu, then
+// the other pages and the pop-up menus. A null handler is a command whose work is not built yet.
+void Tform1::bind_frame_and_first_page() {
     // Frame and page control.
     ui.Panel1->installEventFilter(this);  // click: change_onglet
     connect(ui.PageControl1, &QTabWidget::currentChanged, this, [this] { guarded([this] { change_onglet(); }); });
@@ -162,28 +183,6 @@ void Tform1::bind_events() {
     bind_click("Color95Button4", &Tform1::enregistrer_dif);
     bind_peak_page();  // StringGrid2: edits, and cell selection theta_to_dhkl
     on_item_click(page1.radiogroup1, [this] { change_angles(); });
-
-    // Page 2: initial cell parameters.
-    bind_click("Color95Button15", &Tform1::enter_keyb_param);
-    bind_click("Color95Button5", &Tform1::parametres_cry);
-    bind_click("Color95Button6", &Tform1::sauve_maille);
-    bind_click("Color95Button7", &Tform1::rase_raies_indx);
-    bind_click("Color95Button8", &Tform1::Voir_conditions);  // "Display Cond."
-    bind_click("BitBtn2", &Tform1::calcul_diagramme);
-    // A choice by mouse or keys; choices made by code block the list's signals.
-    connect(page2.ListBox1, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { set_systeme(); }); });
-    on_user_focus_enter(page2.edit1, [this] { set_numero(); });
-    on_user_focus_exit(page2.edit1, [this] { verification(); });
-
-    // Page 3: selection.
-    bind_selection_page();
-
-    // Page 4: cell refinement.
-    bind_click("Color95Button10", &Tform1::go_affinement);
-    bind_click("Color95Button13", &Tform1::Impression_resultats);
-    bind_refinement_page();
-    connect(page4.CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { shift_selection(); }); });
-    bind_click("BitBtn17", &Tform1::BitBtn17Click);
 
     // Current values.
     on_user_focus_enter(ui.edit7, [this] { entree_lambda(); });
@@ -218,6 +217,34 @@ void Tform1::bind_events() {
     bind_menu(ui.Quitter1, &Tform1::sortie);
     bind_menu(ui.help1, &Tform1::aide);
 
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    f1->setContext(Qt::ApplicationShortcut);
+    connect(f1, &QShortcut::activated, this, [this] { guarded([this] { help_on_focus(); }); });
+}
+
+void Tform1::bind_other_pages() {
+    // Page 2: initial cell parameters.
+    bind_click("Color95Button15", &Tform1::enter_keyb_param);
+    bind_click("Color95Button5", &Tform1::parametres_cry);
+    bind_click("Color95Button6", &Tform1::sauve_maille);
+    bind_click("Color95Button7", &Tform1::rase_raies_indx);
+    bind_click("Color95Button8", &Tform1::Voir_conditions);  // "Display Cond."
+    bind_click("BitBtn2", &Tform1::calcul_diagramme);
+    // A choice by mouse or keys; choices made by code block the list's signals.
+    connect(page2.ListBox1, &QListWidget::itemSelectionChanged, this, [this] { guarded([this] { set_systeme(); }); });
+    on_user_focus_enter(page2.edit1, [this] { set_numero(); });
+    on_user_focus_exit(page2.edit1, [this] { verification(); });
+
+    // Page 3: selection.
+    bind_selection_page();
+
+    // Page 4: cell refinement.
+    bind_click("Color95Button10", &Tform1::go_affinement);
+    bind_click("Color95Button13", &Tform1::Impression_resultats);
+    bind_refinement_page();
+    connect(page4.CheckBox7, &QCheckBox::clicked, this, [this] { guarded([this] { shift_selection(); }); });
+    bind_click("BitBtn17", &Tform1::BitBtn17Click);
+
     // Pop-up menus.
     bind_menu(PopupMenu1->findChild<QAction*>("DiffracATfiledif1"), &Tform1::Charger_mesures_brucker);
     bind_menu(PopupMenu1->findChild<QAction*>("XFITfiletxt1"), &Tform1::charger_mesures_xfit);
@@ -227,21 +254,20 @@ void Tform1::bind_events() {
     bind_menu(PopupMenu2->findChild<QAction*>("ICSDFormat1"), &Tform1::import_cel_icsd);
     bind_menu(PopupMenu3->findChild<QAction*>("BrukerFormatdif2"), &Tform1::save_bruker_dif);
     bind_menu(PopupMenu3->findChild<QAction*>("ColumnFormatprn2"), &Tform1::save_column_dif);
+}
 
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    f1->setContext(Qt::ApplicationShortcut);
-    connect(f1, &QShortcut::activated, this, [this] { guarded([this] { help_on_focus(); }); });
+void Tform1::init_first_page() {
+    ui.PageControl1->setCurrentWidget(TabSheet1);
+    reset_peak_grid();
+    ui.Panel10->move((width() - ui.Panel10->width()) / 2, 240);
+    set_colour(page1.radiogroup1, bgr(0xC0C0C0));
 }
 
 void Tform1::init_crea() {
-    set_outer_bounds(this, QRect(0, 0, 1020, 455));
-    ui.PageControl1->setCurrentWidget(TabSheet1);
-    reset_peak_grid();
     drop_refinement_result();
     delete_stale_reports(std::filesystem::current_path());
     work_values.start_dir = std::filesystem::current_path().string();
     help_file = kHelpFileName;
-    ui.Panel10->move((width() - ui.Panel10->width()) / 2, 240);
     refine_state.zero_shift = 0;
     refine_state.zero_model = 1;
     work_values.angle_min = 0;
@@ -250,7 +276,6 @@ void Tform1::init_crea() {
     peaks.peak_lambda1 = peaks.peak_lambda2 = peaks.peak_ratio = 0;
     profile.profile_lambda1 = profile.profile_lambda2 = profile.profile_ratio = 0;
 
-    set_colour(page1.radiogroup1, bgr(0xC0C0C0));
     for (const char* b : {"Color95Button5", "Color95Button6", "Color95Button7", "Color95Button15", "Color95Button8"})
         if (auto* w = findChild<QWidget*>(b)) set_colour(w, bgr(0xFFE0B2));
     if (auto* w = findChild<QWidget*>("Color95Button9")) set_colour(w, bgr(0xD1D1FF));

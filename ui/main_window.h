@@ -15,7 +15,13 @@ namespace torvan {
 
 class Tform1 final : public QMainWindow {
 public:
-    Tform1();
+    Tform1();  // the whole window
+    // For the start: what the first paint shows (the frame in its place, the four tabs and the
+    // first page, with their start values and bindings). finish() makes the rest, and must
+    // come before any user input is handled.
+    struct FirstPageOnly {};
+    explicit Tform1(FirstPageOnly);
+    void finish();
     ~Tform1() override;
 
     Ui::Tform1 ui;
@@ -34,7 +40,8 @@ public:
     // The application's help file: a bare name until Help is first used.
     QString help_file;
 
-    void init_crea();  // creation: initial values, empty peak grid, stale reports removed
+    void init_first_page();  // creation, what the first paint shows: empty peak grid, colours, panel place
+    void init_crea();  // creation, the rest: the working data's start values, stale reports removed
     void init();  // activation: places the window and brings up the Diagram
     void change_onglet();  // colours the strip and memo of the page shown
     void change_angles();  // theta/2-theta switch: every list, caption and plot in the new unit
@@ -112,11 +119,13 @@ protected:
 
 private:
     using Handler = void (Tform1::*)();
-    void build_pages();
+    void build_first_page();
+    void build_other_pages();
     void build_popup_menus();
     void prepare_cell_page();
-    void setup_grid_painting();
-    void bind_events();
+    void setup_grid_painting(QWidget* page);
+    void bind_frame_and_first_page();
+    void bind_other_pages();
     void bind_menu(QAction* item, Handler handler);
     void bind_click(const char* control, Handler handler);
     void bind_refinement_page();

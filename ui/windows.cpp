@@ -65,7 +65,10 @@ void create_windows() {
 }
 
 void start_windows(const std::function<void()>& painted) {
-    create_main_window();
+    // The main window's pages behind the first are made after its first paint, like the
+    // other windows.
+    made_count = 0;
+    form1 = make("Tform1", new Tform1(Tform1::FirstPageOnly{}));
     form1->show();
     form1->activateWindow();
     // A window is painted when it is exposed. A window manager that never exposes it does
@@ -78,6 +81,8 @@ void start_windows(const std::function<void()>& painted) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
     wake.stop();
     if (painted) painted();
+    form1->finish();
+    make_labels_plain(form1);
     create_other_windows();
 }
 

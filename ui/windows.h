@@ -21,9 +21,10 @@ extern Tflilambda* flilambda;
 // Creates the six windows in order, each running its creation handler; shows none but
 // the Diagram window, which is visible from its creation.
 void create_windows();
-// The program's start: the main window is made, shown, activated and painted first, then
-// the other five are made in their order. The user's input waits until all six exist.
-// `painted` (when given) runs once the main window is on screen, before the others are made.
+// The program's start: the main window is made as its first paint shows it (the frame, the
+// tabs and the first page), shown, activated and painted; then its other pages and the other
+// five windows are made in their order. The user's input waits until all of it exists.
+// `painted` (when given) runs once the main window is on screen, before the rest is made.
 void start_windows(const std::function<void()>& painted = {});
 // Class names of the windows in the order create_windows made them.
 const char* const* creation_order();

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QWindow>
+#include <algorithm>
 #include <fstream>
 
 #include "about_window.h"
@@ -18,6 +20,50 @@
 
 namespace torvan::uitest {
 namespace fs = std::filesystem;
+
+namespace {
+
+// What the user can see and reach of the main window: every named control with its place,
+// state, colours, font and text, each page as drawn, and the order Tab walks the controls.
+QStringList main_window_as_seen() {
+    QStringList controls;
+    for (QWidget* w : form1->findChildren<QWidget*>()) {
+        // Qt's inner parts (unnamed, or named qt_...) go with their owners.
+        if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        const QRect g = w->geometry();
+        const QPalette& p = w->palette();
+        QString text;
+        if (auto* l = qobject_cast<QLabel*>(w)) text = l->text() + (l->textFormat() == Qt::PlainText ? "" : " [rich]");
+        if (auto* e = qobject_cast<QLineEdit*>(w)) text = e->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) text = b->text() + (b->isChecked() ? " [x]" : "");
+        controls << QStringList{w->objectName(), w->metaObject()->className(),
+                                QString("%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height()),
+                                w->isHidden() ? "hidden" : "", w->isEnabled() ? "" : "disabled",
+                                p.color(QPalette::Window).name(), p.color(QPalette::Button).name(),
+                                p.color(QPalette::Base).name(), w->font().toString(), text, w->toolTip()}
+                        .join('|');
+    }
+    std::sort(controls.begin(), controls.end());
+    QStringList tab_order;
+    for (QWidget* w = form1->nextInFocusChain(); w != form1; w = w->nextInFocusChain())
+        if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_") && w->focusPolicy() & Qt::TabFocus)
+            tab_order << w->objectName();
+    controls << tab_order.join(' ');
+    QTabWidget* pages = form1->ui.PageControl1;
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        const QImage drawn = form1->grab().toImage();
+        controls << QString("page %1: %2").arg(i).arg(qHashBits(drawn.constBits(), drawn.sizeInBytes()));
+    }
+    pages->setCurrentIndex(0);
+    return controls;
+}
+
+void wait_until_exposed(QWidget* w) {
+    QTRY_VERIFY(w->windowHandle() && w->windowHandle()->isExposed());
+}
+
+}  // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -71,6 +117,28 @@ private slots:
         QVERIFY(form6 && form6->isVisible());
         QVERIFY(!Form7->isVisible() && !fconditions->isVisible());
         QCOMPARE(control<QLineEdit>(form1, "Edit26")->text(), QString(" 0.100"));
+    }
+
+    // The start paints the main window before its other pages exist: that first picture is the
+    // window as it stays, and the window then is the one a whole creation makes.
+    void the_first_paint_is_the_finished_main_window() {
+        QStringList whole;
+        {
+            World w;
+            w.start();
+            form1->show();
+            wait_until_exposed(form1);
+            whole = main_window_as_seen();
+        }
+        World w;
+        QImage first;
+        start_windows([&] { first = form1->grab().toImage(); });
+        const QImage finished = form1->grab().toImage();
+        QCOMPARE(first.size(), finished.size());
+        QVERIFY(first == finished);
+        const QStringList started = main_window_as_seen();
+        QCOMPARE(started.size(), whole.size());
+        for (int i = 0; i < whole.size(); ++i) QCOMPARE(started[i], whole[i]);
     }
 
     void start_values() {
