@@ -1,7 +1,10 @@
 #include "windows.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 
@@ -55,6 +58,13 @@ void create_other_windows() {
     flilambda = make("Tflilambda", new Tflilambda);
 }
 
+// Under X, Qt's accessibility bridge asks for the session bus when the first control is made
+// and waits for the answer (where no bus runs, a failed autolaunch of some 10 ms). Asked on
+// another thread at once, the answer is there by then.
+void ask_for_session_bus_early() {
+    if (QGuiApplication::platformName() == "xcb") QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+}
+
 bool on_screen(QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); }
 
 }  // namespace
@@ -67,6 +77,7 @@ void create_windows() {
 void start_windows(const std::function<void()>& painted) {
     // The main window's pages behind the first are made after its first paint, like the
     // other windows.
+    ask_for_session_bus_early();
     made_count = 0;
     form1 = make("Tform1", new Tform1(Tform1::FirstPageOnly{}));
     form1->show();
