@@ -45,9 +45,9 @@ Window* make(const char* name, Window* w) {
 }
 
 // Each window's creation may write into the windows made before it.
-void create_main_window() {
+void create_main_window(Tform1* w) {
     made_count = 0;
-    form1 = make("Tform1", new Tform1);
+    form1 = make("Tform1", w);
 }
 
 void create_other_windows() {
@@ -70,7 +70,7 @@ bool on_screen(QWidget* w) { return w->windowHandle() && w->windowHandle()->isEx
 }  // namespace
 
 void create_windows() {
-    create_main_window();
+    create_main_window(new Tform1);
     create_other_windows();
 }
 
@@ -78,8 +78,7 @@ void start_windows(const std::function<void()>& painted) {
     // The main window's pages behind the first are made after its first paint, like the
     // other windows.
     ask_for_session_bus_early();
-    made_count = 0;
-    form1 = make("Tform1", new Tform1(Tform1::FirstPageOnly{}));
+    create_main_window(new Tform1(Tform1::FirstPageOnly{}));
     form1->show();
     form1->activateWindow();
     // A window is painted when it is exposed. A window manager that never exposes it does
@@ -93,7 +92,7 @@ void start_windows(const std::function<void()>& painted) {
     wake.stop();
     if (painted) painted();
     form1->finish();
-    make_labels_plain(form1);
+    make_labels_plain(form1);  // the labels of the pages just made
     create_other_windows();
 }
 

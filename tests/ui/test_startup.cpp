@@ -59,10 +59,6 @@ QStringList main_window_as_seen() {
     return controls;
 }
 
-void wait_until_exposed(QWidget* w) {
-    QTRY_VERIFY(w->windowHandle() && w->windowHandle()->isExposed());
-}
-
 }  // namespace
 
 class StartupTest : public QObject {
@@ -127,7 +123,7 @@ private slots:
             World w;
             w.start();
             form1->show();
-            wait_until_exposed(form1);
+            QTRY_VERIFY(form1->windowHandle() && form1->windowHandle()->isExposed());
             whole = main_window_as_seen();
         }
         World w;
