@@ -9,9 +9,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
 
 #include "angles.h"
@@ -315,12 +313,6 @@ void TForm7::draw() {
     }
     show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ": " + text_of(profile.profile_title));
     if (!frame.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta())) return;
-    // A range past what a 4-byte real holds is not drawn.
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    if (!(std::fabs(frame.xmin) <= kFloatMax && std::fabs(frame.xmax) <= kFloatMax)) {
-        frame.turn_off(w, h);
-        return;
-    }
     canvas.set_font_colour(Qt::black);
     if (!profile.profile_file_name.empty()) {
         // No point in the range: no line, nothing read beyond the profile.
