@@ -535,12 +535,12 @@ void TForm7::efface_fichier() {
     forget_profile();
     show_peaks();
     PlotPicture* picture = ui.Image1;
+    const RedrawScope redraw(picture);
     picture->clear_cursor_line();
     frame.end_drag();
     picture->canvas.resize(picture->width(), picture->height());
     picture->canvas.clear(Qt::black);
     frame.turn_off(picture->width(), picture->height());
-    picture->update();
 }
 
 void TForm7::retour() {
