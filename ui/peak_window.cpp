@@ -424,11 +424,10 @@ void TForm7::fill_grid() {
             g.set_cells(2, i, grid_number(peaks.peak_intensity[i], 8, 3));
         }
     }
-    if (form1) form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
     ui.Panel4->setText("Nb of selected peaks: " + QString::number(n));
     ui.Panel4->show();
     ui.Panel11->show();
-    fill_peak_grid();  // page 1's grid, and the selection page's list
+    fill_peak_grid();  // page 1's grid and wavelength box, and the selection page's list
 }
 
 bool TForm7::on_picture(int x, int y) const {
