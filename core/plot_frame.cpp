@@ -54,7 +54,9 @@ void PlotFrame::turn_off(int picture_width, int picture_height) {
 }
 
 double PlotFrame::stored(double v) const {
-    if (!range_as_float_ || !(std::fabs(v) <= std::numeric_limits<float>::max())) return v;
+    if (!range_as_float_) return v;
+    // A value a 4-byte real cannot hold comes back infinite, and the range is not drawn.
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return std::numeric_limits<double>::infinity();
     return static_cast<float>(v);
 }
 

@@ -47,7 +47,8 @@ public:
     double vfactor = 1.0;
 
     // Takes the picture size, the mode and the current 2-theta range. False, with the frame
-    // off, when the range cannot be drawn (a span of 0 or less, or no room in the picture).
+    // off, when the range cannot be drawn (a span of 0 or less, an edge the window cannot hold
+    // as it holds its range, or no room in the picture).
     bool set_up(int picture_width, int picture_height, double angle_min, double angle_max, bool theta_mode);
     // A blank picture of this size: nothing can be converted until the next set-up.
     void turn_off(int picture_width, int picture_height);
@@ -64,7 +65,7 @@ public:
     WorldPoint to_world(int px, int py) const;
 
 private:
-    double stored(double v) const;  // as the window holds its range
+    double stored(double v) const;  // as the window holds its range; infinite past its range
     bool range_as_float_;
 };
 

@@ -9,9 +9,7 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <filesystem>
 
 #include "angles.h"
@@ -315,12 +313,6 @@ void TForm7::draw() {
     }
     show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ": " + text_of(profile.profile_title));
     if (!frame.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta())) return;
-    // A range past what a 4-byte real holds is not drawn.
-    constexpr double kFloatMax = std::numeric_limits<float>::max();
-    if (!(std::fabs(frame.xmin) <= kFloatMax && std::fabs(frame.xmax) <= kFloatMax)) {
-        frame.turn_off(w, h);
-        return;
-    }
     canvas.set_font_colour(Qt::black);
     if (!profile.profile_file_name.empty()) {
         // No point in the range: no line, nothing read beyond the profile.
@@ -432,11 +424,10 @@ void TForm7::fill_grid() {
             g.set_cells(2, i, grid_number(peaks.peak_intensity[i], 8, 3));
         }
     }
-    if (form1) form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
     ui.Panel4->setText("Nb of selected peaks: " + QString::number(n));
     ui.Panel4->show();
     ui.Panel11->show();
-    fill_peak_grid();  // page 1's grid, and the selection page's list
+    fill_peak_grid();  // page 1's grid and wavelength box, and the selection page's list
 }
 
 bool TForm7::on_picture(int x, int y) const {
@@ -543,12 +534,12 @@ void TForm7::efface_fichier() {
     forget_profile();
     show_peaks();
     PlotPicture* picture = ui.Image1;
+    const RedrawScope redraw(picture);
     picture->clear_cursor_line();
     frame.end_drag();
     picture->canvas.resize(picture->width(), picture->height());
     picture->canvas.clear(Qt::black);
     frame.turn_off(picture->width(), picture->height());
-    picture->update();
 }
 
 void TForm7::retour() {

@@ -317,7 +317,10 @@ void BM_ColdStart(benchmark::State& state) {
     for (auto _ : state) {
         const double bare = cold_start("bare");
         const double torvan = cold_start("start");
-        if (bare < 0 || torvan < 0) state.SkipWithError("a start probe showed no window");
+        if (bare < 0 || torvan < 0) {
+            state.SkipWithError("a start probe showed no window");
+            break;  // a start that showed nothing has no time to record
+        }
         state.SetIterationTime(torvan / 1000);
         state.counters["bare_ms"] = bare;
         state.counters["torvan_ms"] = torvan;

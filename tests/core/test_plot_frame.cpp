@@ -100,6 +100,21 @@ TEST(PlotFrame, TheRangeCanBeHeldAsFloats) {
     EXPECT_EQ(f.scale_x, 1008 / (20.3 - 10.1));  // the span from the range as given
 }
 
+TEST(PlotFrame, ARangePastWhatAFloatHoldsLeavesAFloatFrameOff) {
+    for (auto [min, max] : {std::pair{10.0, 1e39}, {-1e39, 10.0}}) {
+        PlotFrame f(3, 20, true);
+        ASSERT_TRUE(f.set_up(1010, 300, 10, 90, false));
+        EXPECT_FALSE(f.set_up(1010, 300, min, max, false)) << min << ".." << max;
+        EXPECT_FALSE(f.on());
+    }
+    // In theta the halved edge is what the window holds.
+    PlotFrame f(3, 20, true);
+    EXPECT_TRUE(f.set_up(1010, 300, 10, 5e38, true));
+    EXPECT_EQ(f.xmax, static_cast<double>(2.5e38f));
+    PlotFrame wide(3, 20);  // a window holding doubles draws it
+    EXPECT_TRUE(wide.set_up(1010, 300, 10, 1e39, false));
+}
+
 TEST(PlotFrame, TickSteps) {
     const std::pair<double, double> table[] = {
         {0, 0.01},      {0.05, 0.01}, {0.0999, 0.01}, {0.1, 0.1}, {0.3, 0.1}, {0.5, 0.1}, {0.5001, 0.1},

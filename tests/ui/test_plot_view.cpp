@@ -76,6 +76,19 @@ void drag(const PlotWindow& win, Qt::MouseButton button, QPoint from, QPoint to)
 
 QString fixed(double v) { return QString::fromStdString(format_fixed(v, 8, 2)); }
 
+// Runs `check` on each window in a world of its own, the scene shown; a failure ends the run.
+template <typename Check>
+void in_each_window(Check check) {
+    for (std::size_t k = 0; k < 2; ++k) {
+        World w;
+        w.start();
+        const PlotWindow win = plot_windows()[k];
+        show_scene(win);
+        if (!QTest::currentTestFailed()) check(win);
+        if (QTest::currentTestFailed()) return;
+    }
+}
+
 }  // namespace
 
 class PlotViewTest : public QObject {
@@ -101,13 +114,9 @@ private slots:
             // On the main window's first page: no pair to pick in the Diagram, no peak to delete.
             {"right button", false, Qt::RightButton, {483, 40}, {643, 60}, true, 40, 50, 1.25, 12},
         };
-        for (std::size_t k = 0; k < 2; ++k) {
-            for (const Case& c : cases) {
-                World w;
-                w.start();
-                const PlotWindow win = plot_windows()[k];
+        for (const Case& c : cases) {
+            in_each_window([&c](const PlotWindow& win) {
                 const QByteArray name = QByteArray(win.name) + ", " + c.name;
-                show_scene(win);
                 if (c.theta) {
                     work_values.angle_max = 136;
                     win.theta->click();  // redraws in theta
@@ -127,16 +136,13 @@ private slots:
                 QVERIFY2(peaks.peak_count == clicks, name);
                 QVERIFY2(!win.view->dragging, name);
                 QVERIFY2(!win.picture->has_band(), name);
-            }
+            });
+            if (QTest::currentTestFailed()) return;
         }
     }
 
     void rectangle_while_dragging_cursor_line_otherwise() {
-        for (std::size_t k = 0; k < 2; ++k) {
-            World w;
-            w.start();
-            const PlotWindow win = plot_windows()[k];
-            show_scene(win);
+        in_each_window([](const PlotWindow& win) {
             const QImage before = win.picture->canvas.image();
             QTest::mousePress(win.picture, Qt::LeftButton, {}, QPoint(483, 40));
             QTest::mouseMove(win.picture, QPoint(486, 60));  // within 4 pixels: no zoom yet
@@ -163,15 +169,11 @@ private slots:
                 QVERIFY2(black > 60 && black < 160, win.name);
             }
             QVERIFY2(win.picture->canvas.image() == before, win.name);
-        }
+        });
     }
 
     void scale_arrows_act_one_click_late() {
-        for (std::size_t k = 0; k < 2; ++k) {
-            World w;
-            w.start();
-            const PlotWindow win = plot_windows()[k];
-            show_scene(win);
+        in_each_window([](const PlotWindow& win) {
             std::vector<double> factors;
             for (int i = 0; i < 3; ++i) {
                 win.scale->up_button()->click();
@@ -188,15 +190,11 @@ private slots:
             win.scale->down_button()->click();
             QVERIFY2(win.view->vfactor == 1.0, win.name);
             QVERIFY2(win.scale->position() == 10, win.name);
-        }
+        });
     }
 
     void shift_arrows_act_one_click_late() {
-        for (std::size_t k = 0; k < 2; ++k) {
-            World w;
-            w.start();
-            const PlotWindow win = plot_windows()[k];
-            show_scene(win);
+        in_each_window([](const PlotWindow& win) {
             std::vector<double> mins;
             // The right-hand arrow lowers the position (increment -1); a turn shows a click late.
             for (QToolButton* b : {win.shift->up_button(), win.shift->up_button(), win.shift->down_button(),
@@ -209,15 +207,11 @@ private slots:
             QVERIFY2(win.shift->position() == 180, win.name);
             QVERIFY2(win.view->xmin == 9.0, win.name);
             QVERIFY2(form1->ui.Edit30->text() == "   10.00", win.name);  // a shift leaves "Current values" as they were
-        }
+        });
     }
 
     void reset_shows_the_full_range_at_factor_one() {
-        for (std::size_t k = 0; k < 2; ++k) {
-            World w;
-            w.start();
-            const PlotWindow win = plot_windows()[k];
-            show_scene(win);
+        in_each_window([](const PlotWindow& win) {
             drag(win, Qt::LeftButton, QPoint(483, 40), QPoint(643, 60));
             QVERIFY2(win.view->vfactor == 1.25, win.name);
             win.shift->up_button()->click();
@@ -232,7 +226,7 @@ private slots:
             QVERIFY2(win.view->shift_last == 179, win.name);
             QVERIFY2(win.view->xmax == 90.0, win.name);  // redrawn
             QVERIFY2(form1->ui.Edit31->text() == (win.shows_range ? "   90.00" : shown_max), win.name);
-        }
+        });
     }
 };
 
