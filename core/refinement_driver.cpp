@@ -135,7 +135,6 @@ RefinementResult returned_result() {
     r.cell_sigma = TCell{dll_sigmas[3], dll_sigmas[4], dll_sigmas[5], dll_sigmas[6], dll_sigmas[7], dll_sigmas[8]};
     r.refined_params = refine_count;
     r.pairs = refined_pairs();
-    r.deviation = final_deviation(r.pairs, r.refined_params);
     return r;
 }
 
@@ -209,8 +208,7 @@ std::optional<double> final_deviation(const std::vector<RefinedPair>& pairs, int
 }
 
 std::optional<double> shown_deviation(const RefinementResult& result, bool theta_mode) {
-    if (!theta_mode) return result.deviation;
-    return final_deviation(shown_pairs(result, true), result.refined_params);
+    return final_deviation(shown_pairs(result, theta_mode), result.refined_params);
 }
 
 }  // namespace torvan
