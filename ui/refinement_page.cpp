@@ -272,8 +272,9 @@ void Tform1::change_lambda_affi() {
     if (entry.refusal) show_error(entry.refusal->message);
     if (entry.done != LambdaEntry::changed) return;
     BusyCursor busy;
+    const double before = work_values.work_lambda;
     work_values.work_lambda = lambda;
-    fill_search_grid();  // every list of the peaks, whatever the generation then says
+    follow_wavelength(before);  // every list of the peaks, whatever the generation then says
     regenerate();
     pair_by_indices();
     clear_result_grid();
