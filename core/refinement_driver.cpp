@@ -117,10 +117,13 @@ void fill_call_buffers() {
     if (refine_state.zero_model == 2 && dll_flags[1] == 1.0f) dll_flags[1] = -1.0f;
 }
 
+// The status says success and every number the result is made of is one.
 bool ended_normally() {
     if (refinement_status() != torvan_api::kSuccessStatus) return false;
     for (long i = 1; i <= kRefineParams; ++i)
-        if (!std::isfinite(dll_params[i])) return false;
+        if (!std::isfinite(dll_params[i]) || !std::isfinite(dll_sigmas[i])) return false;
+    for (long i = 1; i <= selection.sel_count; ++i)
+        if (!std::isfinite(dll_2theta[i])) return false;
     return true;
 }
 
