@@ -117,10 +117,13 @@ void fill_call_buffers() {
     if (refine_state.zero_model == 2 && dll_flags[1] == 1.0f) dll_flags[1] = -1.0f;
 }
 
+// The status says success and every number the result is made of is one.
 bool ended_normally() {
     if (refinement_status() != torvan_api::kSuccessStatus) return false;
     for (long i = 1; i <= kRefineParams; ++i)
-        if (!std::isfinite(dll_params[i])) return false;
+        if (!std::isfinite(dll_params[i]) || !std::isfinite(dll_sigmas[i])) return false;
+    for (long i = 1; i <= selection.sel_count; ++i)
+        if (!std::isfinite(dll_2theta[i])) return false;
     return true;
 }
 
@@ -135,7 +138,6 @@ RefinementResult returned_result() {
     r.cell_sigma = TCell{dll_sigmas[3], dll_sigmas[4], dll_sigmas[5], dll_sigmas[6], dll_sigmas[7], dll_sigmas[8]};
     r.refined_params = refine_count;
     r.pairs = refined_pairs();
-    r.deviation = final_deviation(r.pairs, r.refined_params);
     return r;
 }
 
@@ -209,8 +211,7 @@ std::optional<double> final_deviation(const std::vector<RefinedPair>& pairs, int
 }
 
 std::optional<double> shown_deviation(const RefinementResult& result, bool theta_mode) {
-    if (!theta_mode) return result.deviation;
-    return final_deviation(shown_pairs(result, true), result.refined_params);
+    return final_deviation(shown_pairs(result, theta_mode), result.refined_params);
 }
 
 }  // namespace torvan

@@ -15,7 +15,6 @@ std::string hkl_text(int32_t h, int32_t k, int32_t l, int width) {
     return format_fixed(h, width, 0) + format_fixed(k, width, 0) + format_fixed(l, width, 0);
 }
 
-
 }  // namespace
 
 std::optional<double> pair_deviation(const std::vector<double>& diffs, int32_t refined) {

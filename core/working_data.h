@@ -154,7 +154,6 @@ struct RefinementResult {
     TCell cell_sigma;
     int32_t refined_params = 0;
     std::vector<RefinedPair> pairs;
-    std::optional<double> deviation;  // none with no more pairs than refined parameters
     bool operator==(const RefinementResult&) const = default;
 };
 

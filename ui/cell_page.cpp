@@ -10,9 +10,9 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <array>
-#include <filesystem>
 #include <optional>
 
+#include "angles.h"
 #include "cell_entry.h"
 #include "colours.h"
 #include "conditions_window.h"
@@ -47,7 +47,6 @@ QLineEdit* cell_box(int n) {
     QLineEdit* boxes[6] = {p.edit1, p.edit2, p.edit3, p.edit4, p.edit5, p.edit6};
     return boxes[n - 1];
 }
-
 
 void set_box_colour(QLineEdit* box, QColor c) {
     QPalette p = box->palette();
@@ -187,10 +186,10 @@ void refresh_cell_tab(bool from_ics) {
     set_cell_constraints();
     show_cell_params();
     show_start_values();
-    const double half = display_theta() ? 0.5 : 1.0;
+    const bool theta = display_theta();
     form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
-    form1->ui.Edit30->setText(fixed(work_values.angle_min * half, 7, 2));
-    form1->ui.Edit31->setText(fixed(work_values.angle_max * half, 7, 2));
+    form1->ui.Edit30->setText(fixed(shown_angle(work_values.angle_min, theta), 7, 2));
+    form1->ui.Edit31->setText(fixed(shown_angle(work_values.angle_max, theta), 7, 2));
     selection.sel_count = 0;
     read_cell_params();
     const bool limits = work_values.work_lambda > 0 && work_values.angle_max > 0;

@@ -2,7 +2,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
-#include <filesystem>
 
 #include "angles.h"
 #include "file_name_text.h"

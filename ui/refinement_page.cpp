@@ -1,7 +1,6 @@
 // Page 4, "Cell refinement": "Compute", the zero-term model panel, the "Before" and "After
 // refinement" lists, the parameter table, Exchange, Restore and a new start wavelength.
 // The rules are the core's (refinement_driver.h, refinement_results.h).
-#include "number_cells.h"
 #include "refinement_page.h"
 
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include "focus_filter.h"
 #include "guarded.h"
 #include "main_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "pairing.h"
 #include "radio_group.h"
@@ -31,7 +31,6 @@ namespace torvan {
 CalculFunction refinement_library = &calcul;
 
 namespace {
-
 
 // The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
 double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
@@ -272,8 +271,9 @@ void Tform1::change_lambda_affi() {
     if (entry.refusal) show_error(entry.refusal->message);
     if (entry.done != LambdaEntry::changed) return;
     BusyCursor busy;
+    const double before = work_values.work_lambda;
     work_values.work_lambda = lambda;
-    fill_search_grid();  // every list of the peaks, whatever the generation then says
+    follow_wavelength(before);  // every list of the peaks, whatever the generation then says
     regenerate();
     pair_by_indices();
     clear_result_grid();

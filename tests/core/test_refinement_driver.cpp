@@ -20,13 +20,15 @@ struct Captured {
 Captured cap;
 std::string fake_status = torvan_api::kSuccessStatus;
 std::vector<float> fake_result;  // params written back on success
+std::vector<float> fake_sigmas;  // sigmas written back on success
+float fake_first_angle = 0;      // the first calculated angle written back on success, when not 0
 
 void put_status(int16_t* title, const std::string& s) {
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
 }
 
-void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, float*, float* h, float* k,
+void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, float* sigmas, float* h, float* k,
                  float* l, float* two_theta, float*) {
     ++cap.calls;
     cap.title.assign(title, title + 100);
@@ -39,6 +41,9 @@ void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, f
     cap.two_theta.assign(two_theta, two_theta + 500);
     if (fake_status == torvan_api::kSuccessStatus && !fake_result.empty())
         for (int i = 0; i < 8; ++i) params[i] = fake_result[static_cast<std::size_t>(i)];
+    if (fake_status == torvan_api::kSuccessStatus && !fake_sigmas.empty())
+        for (int i = 0; i < 8; ++i) sigmas[i] = fake_sigmas[static_cast<std::size_t>(i)];
+    if (fake_status == torvan_api::kSuccessStatus && fake_first_angle != 0) two_theta[0] = fake_first_angle;
     put_status(title, fake_status);
 }
 
@@ -49,6 +54,8 @@ protected:
         cap = {};
         fake_status = torvan_api::kSuccessStatus;
         fake_result.clear();
+        fake_sigmas.clear();
+        fake_first_angle = 0;
         crystal.system_code = "CUBI";
         crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
         refine_state.zero_model = 1;
@@ -250,6 +257,39 @@ TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
     EXPECT_FALSE(last.result);
     EXPECT_FALSE(refine_state.result);
     EXPECT_EQ(refinement_status(), "erreur dans matinv CHOLESKI");
+}
+
+// A library that says it succeeded but hands back a value no number holds: nothing of it is
+// kept or shown.
+TEST_F(RefinementDriverTest, ANonFiniteReturnedValueIsADllError) {
+    const float nan = std::nanf("");
+    const float inf = HUGE_VALF;
+    const std::vector<float> cell = {0.001f, 1.54056f, 4.15f, 4.15f, 4.15f, 90, 90, 90};
+    const std::vector<float> errors = {0.0001f, 0, 0.001f, 0.001f, 0.001f, 0, 0, 0};
+    const struct {
+        const char* what;
+        std::vector<float> params, sigmas;
+        float first_angle;
+    } cases[] = {
+        {"a refined value", {0.001f, 1.54056f, nan, 4.15f, 4.15f, 90, 90, 90}, errors, 0},
+        {"a standard error", cell, {0.0001f, 0, inf, 0.001f, 0.001f, 0, 0, 0}, 0},
+        {"the zero term's error", cell, {nan, 0, 0.001f, 0.001f, 0.001f, 0, 0, 0}, 0},
+        {"a calculated angle", cell, errors, nan},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        selection.sel_count = 0;
+        add_pair(1, 0, 0, 22.0f);
+        add_pair(1, 1, 0, 31.0f);
+        fake_result = c.params;
+        fake_sigmas = c.sigmas;
+        fake_first_angle = c.first_angle;
+        refine_state.result = RefinementResult{};
+        EXPECT_EQ(run(), RefineOutcome::failed);
+        EXPECT_EQ(refusal(), "DLL error");
+        EXPECT_FALSE(last.result);
+        EXPECT_FALSE(refine_state.result);
+    }
 }
 
 TEST_F(RefinementDriverTest, NoFlagStillCallsTheLibrary) {

@@ -503,6 +503,7 @@ private slots:
         leave_lambda_box("1.2");
         QCOMPARE(work_values.work_lambda, 1.2);
         QCOMPARE(form1->ui.edit7->text(), QString("1.2"));
+        QCOMPARE(Form7->ui.Edit7->text(), QString(" 1.20000"));  // the peak window's copy follows
         QCOMPARE(page().Edit34->text(), QString(" 1.20000"));
         QVERIFY(std::fabs(line_angle(1, 0, 0) - two_theta_of(4.1, 1, 0, 0, 1.2)) < 1e-3);
         QCOMPARE(line_of(5, 0, 0), 0L);
