@@ -137,6 +137,7 @@ RefinementResult returned_result() {
     r.lambda_sigma = dll_sigmas[2];
     r.cell_sigma = TCell{dll_sigmas[3], dll_sigmas[4], dll_sigmas[5], dll_sigmas[6], dll_sigmas[7], dll_sigmas[8]};
     r.refined_params = refine_count;
+    r.zero_model = refine_state.zero_model;
     r.pairs = refined_pairs();
     return r;
 }

@@ -61,6 +61,12 @@ CommandResult<ExchangeOutcome> take_refined_values() {
         return {ExchangeOutcome::refused,
                 Refusal{"No refined values to exchange: press Compute and let the refinement end normally first."}};
     const RefinementResult& r = *refine_state.result;
+    // The two models' zero terms are different quantities: one cannot stand for the other.
+    if (r.zero_model != refine_state.zero_model)
+        return {ExchangeOutcome::refused,
+                Refusal{std::string("The zero term was refined as ") +
+                        (r.zero_model == 2 ? "a sample eccentricity" : "a constant shift") +
+                        ": choose that model again, or press Compute, before Exchange."}};
     refine_state.zero_shift = r.zero;
     work_values.work_lambda = r.lambda;
     crystal.cell = r.cell;

@@ -153,6 +153,7 @@ struct RefinementResult {
     double zero_sigma = 0, lambda_sigma = 0;
     TCell cell_sigma;
     int32_t refined_params = 0;
+    int32_t zero_model = 1;  // the model `zero` was refined with (TRefineState::zero_model)
     std::vector<RefinedPair> pairs;
     bool operator==(const RefinementResult&) const = default;
 };

@@ -333,6 +333,29 @@ private slots:
         QCOMPARE(page().edit41->text(), deviation);
     }
 
+    // A zero term refined as a constant shift is radians of 2-theta: after a change to the
+    // eccentricity model it is neither shown nor taken as an e/R.
+    void a_zero_refined_with_the_other_model_is_not_taken_as_this_one() {
+        World w;
+        lab6_start(w);
+        page().CheckBox7->setChecked(true);
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QCOMPARE(page().Edit32->text(), QString("0.099981"));  // the refined 0.001745 rad in degrees
+        page().CheckBox7->click();
+        radio_item(form1->ui.RadioGroup2, 1)->click();
+        form1->ui.BitBtn17->click();
+        QCOMPARE(refine_state.zero_model, 2);
+
+        const TWorkingData before = working_data;
+        const QString start_zero = page().Edit29->text();
+        QTest::mouseClick(page().Color95Button11, Qt::LeftButton);
+        QCOMPARE(w.svc.errors, QStringList{"The zero term was refined as a constant shift: choose that model again, "
+                                           "or press Compute, before Exchange."});
+        QVERIFY(working_data == before);
+        QCOMPARE(page().Edit29->text(), start_zero);
+    }
+
     void a_selected_row_is_marked_in_both_lists() {
         World w;
         lab6_start(w);
