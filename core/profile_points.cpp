@@ -14,6 +14,13 @@ void check_point_capacity(long long count) {
                std::to_string(kMaxProfilePoints) + ".");
 }
 
+Bytes point_bytes(const ByteView& f, std::size_t offset, long count, std::size_t size) {
+    check_point_capacity(count);
+    if (!f.has(offset, static_cast<std::size_t>(count) * size))
+        refuse("The file ends before its last point (" + std::to_string(count) + " points announced).");
+    return f.span(offset, static_cast<std::size_t>(count) * size);
+}
+
 double check_finite(double v) {
     if (!std::isfinite(v)) refuse("The file holds a value that is not a number.");
     return v;

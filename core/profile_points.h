@@ -16,6 +16,9 @@ inline float point_angle(long double start, long double step, long i) {
 
 // Refuses a file of more points than a profile holds.
 void check_point_capacity(long long count);
+// The bytes of `count` points of `size` bytes each from `offset` of a binary file; refuses
+// more points than a profile holds and a file that ends before the last of them.
+Bytes point_bytes(const ByteView& f, std::size_t offset, long count, std::size_t size);
 // Refuses a value that is NaN or infinite.
 double check_finite(double v);
 // Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio that is not positive counts as 0.
