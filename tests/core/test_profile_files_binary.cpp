@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "file_input.h"
+#include "formats/byte_layout.h"
 #include "profile_files.h"
 #include "profile_fixtures.h"
 #include "test_support.h"
@@ -462,8 +463,8 @@ TEST_F(BinaryProfiles, WriterOnePointStoresStepZero) {
     write_bruker_profile(p);
     const auto data = file_bytes(p);
     const ByteView bytes(data);
-    EXPECT_EQ(bytes.f32(268), 0.0f);
-    EXPECT_EQ(bytes.f32(272), 12.5f);
+    EXPECT_EQ(get(bytes, Field<float>{268}), 0.0f);
+    EXPECT_EQ(get(bytes, Field<float>{272}), 12.5f);
     EXPECT_EQ(bytes.size(), 320u);
 }
 
