@@ -74,6 +74,17 @@ TEST(ByteView, ReadsLittleEndianAndRefusesReadsPastTheEnd) {
     EXPECT_FALSE(f.has(23, 0));
 }
 
+// A text field is blank-filled after its text and cut at its size; a byte no field sets
+// keeps the fill.
+TEST(LayoutWriter, TextFieldsAreBlankFilledAndCutAtTheirSize) {
+    LayoutWriter w(12, 0);
+    w.put(TextField{0, 4}, "RAW2");
+    w.put(TextField{4, 4}, "ab");
+    w.put(TextField{8, 3}, std::string(200, 'x'));
+    const std::vector<uint8_t>& b = w.bytes();
+    EXPECT_EQ(std::string(b.begin(), b.end()), std::string("RAW2ab  xxx\0", 12));
+}
+
 TEST(ReaderAnswer, ARefusalInsideTheReaderBecomesItsAnswer) {
     const std::vector<uint8_t> two{1, 2};
     const auto read_i32 = [&] { return reader_answer([&] { return get(ByteView(two), Field<int32_t>{0}); }); };
