@@ -84,6 +84,11 @@ const FileFormat* open_format(FileKind kind, int n) {
     return nullptr;
 }
 
+const FileFormat& menu_format(FileKind kind, int n) {
+    if (const FileFormat* f = open_format(kind, n)) return *f;
+    throw RangeError("Range check error: file kind " + std::to_string(n));
+}
+
 int open_kind(const FileFormat& format) {
     int index = 0;
     for (const FileFormat& f : kFormats) {
@@ -121,8 +126,7 @@ std::string save_dialog_filter(std::initializer_list<FileKind> kinds, SaveDialog
 }
 
 const FileFormat& reading_format(FileKind kind, std::string_view path, int command_kind) {
-    if (const FileFormat* f = open_format(kind, reading_kind(kind, path, command_kind))) return *f;
-    throw RangeError("Range check error: file kind " + std::to_string(command_kind));
+    return menu_format(kind, reading_kind(kind, path, command_kind));
 }
 
 bool load_file(const FileFormat& format, const std::filesystem::path& path) {

@@ -13,11 +13,6 @@
 namespace torvan {
 namespace {
 
-const FileFormat& menu_format(FileKind of, int kind) {
-    if (const FileFormat* f = open_format(of, kind)) return *f;
-    throw RangeError("Range check error: file kind " + std::to_string(kind));
-}
-
 // Data of a wavelength within this of 0.01 angstrom of the other's still agrees: the
 // wavelengths come as decimals, so a difference of exactly 0.01 is off by a rounding.
 constexpr double kAgreement = 0.01 + 1e-9;
