@@ -83,6 +83,11 @@ TEST(LayoutWriter, TextFieldsAreBlankFilledAndCutAtTheirSize) {
     w.put(TextField{8, 3}, std::string(200, 'x'));
     const std::vector<uint8_t>& b = w.bytes();
     EXPECT_EQ(std::string(b.begin(), b.end()), std::string("RAW2ab  xxx\0", 12));
+    // a field the file's size does not hold is a fault of the layout, never a longer file
+    EXPECT_THROW(w.put(TextField{11, 2}, "ab"), RangeError);
+    EXPECT_THROW(w.put(Field<float>{10}, 1.0f), RangeError);
+    EXPECT_THROW(w.put(Field<uint8_t>{SIZE_MAX}, uint8_t{1}), RangeError);
+    EXPECT_EQ(w.bytes().size(), 12u);
 }
 
 TEST(ReaderAnswer, ARefusalInsideTheReaderBecomesItsAnswer) {
