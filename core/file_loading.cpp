@@ -44,7 +44,7 @@ void complete_radiation(RadiationRecord& record, double tolerance) {
             break;
         }
     }
-    if (r.lambda == 0 && r.lambda1 > 0) r.lambda = (r.lambda1 + r.ratio * r.lambda2) / (r.ratio + 1);
+    if (r.lambda == 0 && r.lambda1 > 0) r.lambda = mean_kalpha(r.lambda1, r.lambda2, r.ratio);
     record.anode = std::string(trim_blanks(record.anode).substr(0, 2));
     if (record.anode.empty() || record.anode == "?") {
         const TAnodeRow* row = r.lambda > 0 ? find_anode_by_mean(r.lambda, tolerance) : nullptr;

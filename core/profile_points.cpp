@@ -27,8 +27,7 @@ double check_finite(double v) {
 }
 
 double mean_wavelength(double lambda1, double lambda2, double ratio) {
-    if (!(ratio > 0)) ratio = 0;  // no ratio: the mean is K-alpha1's, as for a ratio of 0
-    return check_finite((lambda1 + ratio * lambda2) / (ratio + 1));
+    return check_finite(mean_kalpha(lambda1, lambda2, ratio));
 }
 
 void add_point(ProfileData& p, long double start, long double step, double intensity) {

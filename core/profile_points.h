@@ -21,7 +21,7 @@ void check_point_capacity(long long count);
 Bytes point_bytes(const ByteView& f, std::size_t offset, long count, std::size_t size);
 // Refuses a value that is NaN or infinite.
 double check_finite(double v);
-// Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio that is not positive counts as 0.
+// mean_kalpha of a file's wavelengths; refuses a mean that is not finite.
 double mean_wavelength(double lambda1, double lambda2, double ratio);
 
 // Appends point count + 1 of a text format: its raw intensity and its angle.
