@@ -39,6 +39,9 @@ const std::array<FileFormat, 11> kFormats{{
     {"ics", K::cell, ".ics", "ICSD Format", "", "", "&ICSD Format (*.ics)", false, read_icsd_cell, nullptr},
 }};
 
+// The rows a kind's open dialog lists, in table order: those with a reader.
+bool opened(const FileFormat& f, FileKind kind) { return f.kind == kind && !f.open_title.empty(); }
+
 void append_entry(std::string& to, std::string_view entry) {
     if (entry.empty()) return;
     if (!to.empty()) to += ";;";
@@ -70,21 +73,26 @@ const FileFormat* format_for_name(FileKind kind, std::string_view path) {
     const std::string_view ext = final_extension(path);
     if (ext.empty()) return nullptr;
     for (const FileFormat& f : kFormats)
-        if (f.kind == kind && !f.open_title.empty() && equal_ignoring_ascii_case(f.extension, ext)) return &f;
+        if (opened(f, kind) && equal_ignoring_ascii_case(f.extension, ext)) return &f;
     return nullptr;
 }
 
 const FileFormat* open_format(FileKind kind, int n) {
     int index = 0;
     for (const FileFormat& f : kFormats)
-        if (f.kind == kind && !f.open_title.empty() && ++index == n) return &f;
+        if (opened(f, kind) && ++index == n) return &f;
     return nullptr;
+}
+
+const FileFormat& menu_format(FileKind kind, int n) {
+    if (const FileFormat* f = open_format(kind, n)) return *f;
+    throw RangeError("Range check error: file kind " + std::to_string(n));
 }
 
 int open_kind(const FileFormat& format) {
     int index = 0;
     for (const FileFormat& f : kFormats) {
-        if (f.kind != format.kind || f.open_title.empty()) continue;
+        if (!opened(f, format.kind)) continue;
         ++index;
         if (&f == &format) return index;
     }
@@ -99,7 +107,7 @@ int reading_kind(FileKind kind, std::string_view path, int command_kind) {
 std::string open_dialog_filter(FileKind kind) {
     std::string filter;
     for (const FileFormat& f : kFormats) {
-        if (f.kind != kind || f.open_title.empty()) continue;
+        if (!opened(f, kind)) continue;
         std::string pattern = "*" + std::string(f.extension);
         if (kind != FileKind::cell) pattern += " " + ascii_upper(pattern);
         append_entry(filter, std::string(without_pattern(f.open_title)) + " (" + pattern + ")");
@@ -118,8 +126,7 @@ std::string save_dialog_filter(std::initializer_list<FileKind> kinds, SaveDialog
 }
 
 const FileFormat& reading_format(FileKind kind, std::string_view path, int command_kind) {
-    if (const FileFormat* f = open_format(kind, reading_kind(kind, path, command_kind))) return *f;
-    throw RangeError("Range check error: file kind " + std::to_string(command_kind));
+    return menu_format(kind, reading_kind(kind, path, command_kind));
 }
 
 bool load_file(const FileFormat& format, const std::filesystem::path& path) {

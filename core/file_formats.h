@@ -56,6 +56,8 @@ const FileFormat* format_for_name(FileKind kind, std::string_view path);
 // there, from 1, is their menu kind (the filter index of the open command).
 // The row of menu kind `n`, or nullptr.
 const FileFormat* open_format(FileKind kind, int n);
+// The row of menu kind `n`; RangeError when there is none.
+const FileFormat& menu_format(FileKind kind, int n);
 // The menu kind of a row; 0 for a row that is not read.
 int open_kind(const FileFormat& format);
 // The one rule for opening and re-reading a file: the final extension of its name chooses

@@ -49,14 +49,6 @@ Bytes ByteView::span(std::size_t off, std::size_t count) const {
     return b_.subspan(off, count);
 }
 
-uint8_t ByteView::u8(std::size_t off) const { return span(off, 1)[0]; }
-int16_t ByteView::i16(std::size_t off) const { return load_le<int16_t>(span(off, 2).data()); }
-uint16_t ByteView::u16(std::size_t off) const { return load_le<uint16_t>(span(off, 2).data()); }
-int32_t ByteView::i32(std::size_t off) const { return load_le<int32_t>(span(off, 4).data()); }
-uint32_t ByteView::u32(std::size_t off) const { return load_le<uint32_t>(span(off, 4).data()); }
-float ByteView::f32(std::size_t off) const { return load_le<float>(span(off, 4).data()); }
-double ByteView::f64(std::size_t off) const { return load_le<double>(span(off, 8).data()); }
-
 std::string ByteView::text(std::size_t off, std::size_t count) const {
     return std::string(as_text(span(off, count)));
 }

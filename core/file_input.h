@@ -126,13 +126,6 @@ public:
     // `count` bytes from `offset`, refused when the file ends before them.
     Bytes span(std::size_t offset, std::size_t count) const;
 
-    uint8_t u8(std::size_t off) const;
-    int16_t i16(std::size_t off) const;
-    uint16_t u16(std::size_t off) const;
-    int32_t i32(std::size_t off) const;
-    uint32_t u32(std::size_t off) const;
-    float f32(std::size_t off) const;
-    double f64(std::size_t off) const;
     // `count` raw bytes as a text (NUL bytes kept; callers strip what their format needs).
     std::string text(std::size_t off, std::size_t count) const;
 

@@ -13,11 +13,6 @@
 namespace torvan {
 namespace {
 
-const FileFormat& menu_format(FileKind of, int kind) {
-    if (const FileFormat* f = open_format(of, kind)) return *f;
-    throw RangeError("Range check error: file kind " + std::to_string(kind));
-}
-
 // Data of a wavelength within this of 0.01 angstrom of the other's still agrees: the
 // wavelengths come as decimals, so a difference of exactly 0.01 is off by a rounding.
 constexpr double kAgreement = 0.01 + 1e-9;
@@ -49,7 +44,7 @@ void complete_radiation(RadiationRecord& record, double tolerance) {
             break;
         }
     }
-    if (r.lambda == 0 && r.lambda1 > 0) r.lambda = (r.lambda1 + r.ratio * r.lambda2) / (r.ratio + 1);
+    if (r.lambda == 0 && r.lambda1 > 0) r.lambda = mean_kalpha(r.lambda1, r.lambda2, r.ratio);
     record.anode = std::string(trim_blanks(record.anode).substr(0, 2));
     if (record.anode.empty() || record.anode == "?") {
         const TAnodeRow* row = r.lambda > 0 ? find_anode_by_mean(r.lambda, tolerance) : nullptr;

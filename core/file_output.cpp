@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cstdlib>
-#include <cstring>
 
 #include "errors.h"
 
@@ -72,22 +70,6 @@ void TextFileWriter::line(std::string_view text) {
 }
 
 void TextFileWriter::close() { file_.commit(); }
-
-template <typename T>
-static void put_le(std::vector<uint8_t>& out, T v) {
-    static_assert(std::endian::native == std::endian::little, "writers assume a little-endian host");
-    uint8_t b[sizeof v];
-    std::memcpy(b, &v, sizeof v);
-    out.insert(out.end(), b, b + sizeof v);
-}
-
-void put_i16(std::vector<uint8_t>& out, int16_t v) { put_le(out, v); }
-void put_u16(std::vector<uint8_t>& out, uint16_t v) { put_le(out, v); }
-void put_i32(std::vector<uint8_t>& out, int32_t v) { put_le(out, v); }
-void put_u32(std::vector<uint8_t>& out, uint32_t v) { put_le(out, v); }
-void put_f32(std::vector<uint8_t>& out, float v) { put_le(out, v); }
-void put_f64(std::vector<uint8_t>& out, double v) { put_le(out, v); }
-void put_text(std::vector<uint8_t>& out, std::string_view text) { out.insert(out.end(), text.begin(), text.end()); }
 
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
     PendingFile file(path);

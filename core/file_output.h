@@ -50,13 +50,6 @@ private:
     PendingFile file_;
 };
 
-void put_i16(std::vector<uint8_t>& out, int16_t v);
-void put_u16(std::vector<uint8_t>& out, uint16_t v);
-void put_i32(std::vector<uint8_t>& out, int32_t v);
-void put_u32(std::vector<uint8_t>& out, uint32_t v);
-void put_f32(std::vector<uint8_t>& out, float v);
-void put_f64(std::vector<uint8_t>& out, double v);
-void put_text(std::vector<uint8_t>& out, std::string_view text);
 // Writes the bytes to a file (through a PendingFile).
 void write_bytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 

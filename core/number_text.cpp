@@ -171,14 +171,6 @@ void split_all_reals(std::string_view line, std::vector<double>& values, int32_t
     });
 }
 
-void pad_field(std::string_view text, TextField128& field, int n) {
-    if (n < 0 || n > static_cast<int>(field.size()))
-        throw RangeError("Range check error: field length " + std::to_string(n));
-    field.fill(' ');
-    const std::size_t len = std::min<std::size_t>(static_cast<std::size_t>(n), text.size());
-    text.copy(field.data(), len);
-}
-
 std::string format_fixed(double value, int width, int decimals) {
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);

@@ -34,10 +34,6 @@ void split_reals(std::string_view line, List1<double, 10>& values, int32_t& coun
 // The same without the limit of 10: every number of the line, in `values`.
 void split_all_reals(std::string_view line, std::vector<double>& values, int32_t& error);
 
-// 128 blanks, then the first min(n, length) characters of `text`. n outside 0..128 is a RangeError.
-using TextField128 = std::array<char, 128>;
-void pad_field(std::string_view text, TextField128& field, int n);
-
 // Fixed-point text, right-aligned in `width` characters; the field grows when the number
 // does not fit. Rounds the binary value correctly (exact halves to even).
 std::string format_fixed(double value, int width, int decimals);

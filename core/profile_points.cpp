@@ -14,14 +14,20 @@ void check_point_capacity(long long count) {
                std::to_string(kMaxProfilePoints) + ".");
 }
 
+Bytes point_bytes(const ByteView& f, std::size_t offset, long count, std::size_t size) {
+    check_point_capacity(count);
+    if (!f.has(offset, static_cast<std::size_t>(count) * size))
+        refuse("The file ends before its last point (" + std::to_string(count) + " points announced).");
+    return f.span(offset, static_cast<std::size_t>(count) * size);
+}
+
 double check_finite(double v) {
     if (!std::isfinite(v)) refuse("The file holds a value that is not a number.");
     return v;
 }
 
 double mean_wavelength(double lambda1, double lambda2, double ratio) {
-    if (!(ratio > 0)) ratio = 0;  // no ratio: the mean is K-alpha1's, as for a ratio of 0
-    return check_finite((lambda1 + ratio * lambda2) / (ratio + 1));
+    return check_finite(mean_kalpha(lambda1, lambda2, ratio));
 }
 
 void add_point(ProfileData& p, long double start, long double step, double intensity) {

@@ -16,9 +16,12 @@ inline float point_angle(long double start, long double step, long i) {
 
 // Refuses a file of more points than a profile holds.
 void check_point_capacity(long long count);
+// The bytes of `count` points of `size` bytes each from `offset` of a binary file; refuses
+// more points than a profile holds and a file that ends before the last of them.
+Bytes point_bytes(const ByteView& f, std::size_t offset, long count, std::size_t size);
 // Refuses a value that is NaN or infinite.
 double check_finite(double v);
-// Mean K-alpha (l1 + ratio x l2) / (ratio + 1); a ratio that is not positive counts as 0.
+// mean_kalpha of a file's wavelengths; refuses a mean that is not finite.
 double mean_wavelength(double lambda1, double lambda2, double ratio);
 
 // Appends point count + 1 of a text format: its raw intensity and its angle.

@@ -272,6 +272,13 @@ struct Radiation {
     bool operator==(const Radiation&) const = default;
 };
 
+// Mean K-alpha (lambda1 + ratio x lambda2) / (ratio + 1); a ratio that is not positive counts
+// as 0 (the mean is K-alpha1's). May be infinite for huge wavelengths: callers check.
+inline double mean_kalpha(double lambda1, double lambda2, double ratio) {
+    if (!(ratio > 0)) ratio = 0;
+    return (lambda1 + ratio * lambda2) / (ratio + 1);
+}
+
 struct TAnodeRow {
     std::string_view code;
     double kalpha1;

@@ -72,14 +72,10 @@ std::string without_nuls(std::string s) {
     return s;
 }
 
-// Reads `count` float32 intensities from `offset` and their angles straight into the lists;
-// refuses them unless the file holds them all.
+// Reads `count` float32 intensities from `offset` and their angles straight into the lists.
 void read_float_points(const ByteView& f, std::size_t offset, long count, long double start, long double step,
                        ProfileData& p) {
-    check_point_capacity(count);
-    if (!f.has(offset, static_cast<std::size_t>(count) * 4))
-        refuse("The file ends before its last point (" + std::to_string(count) + " points announced).");
-    const uint8_t* src = f.span(offset, static_cast<std::size_t>(count) * 4).data();
+    const uint8_t* src = point_bytes(f, offset, count, 4).data();
     float* angle = p.angle.data();
     float* intensity = p.intensity.data();
     for (long i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "errors.h"
 #include "file_input.h"
 
 namespace torvan {
@@ -36,26 +37,29 @@ T get(const ByteView& file, Field<T> field) {
 inline std::string get(const ByteView& file, TextField field) { return file.text(field.offset, field.size); }
 
 // A file's bytes built at the layout's offsets; a byte that no field sets keeps the fill.
+// The size is the whole file's: a field beyond it is a fault of the layout (RangeError).
 class LayoutWriter {
 public:
     LayoutWriter(std::size_t size, uint8_t fill) : b_(size, fill) {}
     template <typename T>
     void put(Field<T> field, T value) {
         static_assert(std::endian::native == std::endian::little, "writers assume a little-endian host");
-        grow(field.offset + sizeof value);
-        std::memcpy(b_.data() + field.offset, &value, sizeof value);
+        std::memcpy(at(field.offset, sizeof value), &value, sizeof value);
     }
     // The text cut to the field, the rest of the field blank.
     void put(TextField field, std::string_view text) {
-        grow(field.offset + field.size);
-        std::memset(b_.data() + field.offset, ' ', field.size);
-        std::memcpy(b_.data() + field.offset, text.data(), std::min(text.size(), field.size));
+        uint8_t* to = at(field.offset, field.size);
+        std::memset(to, ' ', field.size);
+        std::memcpy(to, text.data(), std::min(text.size(), field.size));
     }
     const std::vector<uint8_t>& bytes() const { return b_; }
 
 private:
-    void grow(std::size_t n) {
-        if (b_.size() < n) b_.resize(n, 0);
+    uint8_t* at(std::size_t offset, std::size_t count) {
+        if (offset > b_.size() || count > b_.size() - offset)
+            throw RangeError("Range check error: field at " + std::to_string(offset) + " beyond a file of " +
+                             std::to_string(b_.size()) + " bytes");
+        return b_.data() + offset;
     }
     std::vector<uint8_t> b_;
 };

@@ -49,10 +49,7 @@ ProfileData read_rd_file(Bytes bytes) {
     // Clamp before converting: a far-off end must not overflow the integer.
     check_point_capacity(static_cast<long long>(std::clamp(intervals + 1, -1.0, 1e9)));
     const long n = intervals + 1 > 0 ? static_cast<long>(intervals) + 1 : 0;  // end before start: no point
-    const std::size_t data = long_header ? first_point_v5 : first_point;
-    if (!f.has(data, static_cast<std::size_t>(n) * 2))
-        refuse("The file ends before its last point (" + std::to_string(n) + " points announced).");
-    const uint8_t* src = f.span(data, static_cast<std::size_t>(n) * 2).data();
+    const uint8_t* src = point_bytes(f, long_header ? first_point_v5 : first_point, n, 2).data();
     float* angle = p.angle.data();
     float* intensity = p.intensity.data();
     for (long i = 0; i < n; ++i) {

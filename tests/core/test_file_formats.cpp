@@ -60,7 +60,7 @@ TEST_F(CoreTest, EachFormatByNameFilterMenuAndCutFile) {
         {"rietveld", FileKind::profile, "/d/q.DAT", 2, "Rietveld Format (*.dat *.DAT)", "&Rietveld Format (*.dat)",
          true, "x\r\n", "Error while reading the wavelength in Rietvelf File"},
         {"cpi", FileKind::profile, "/d/q.cpi", 3, "CPI Format (*.cpi *.CPI)", "&CPI Format (*.cpi)", true,
-         "SIETRONICS XRD SCAN\r\n", nullptr},
+         "SIETRONICS XRD SCAN\r\n", "The file holds no point."},
         {"rd", FileKind::profile, "/d/q.rd", 4, "Philips Format (*.rd *.RD)", "&Philips Format (*.rd)", true, "V5",
          "It seems not to be a .RD Philips file"},
         {"cry", FileKind::cell, "/d/q.cry", 1, "Torvan Format (*.cry)", "&TORVAN Format (*.cry)", false,
@@ -100,9 +100,7 @@ TEST_F(CoreTest, EachFormatByNameFilterMenuAndCutFile) {
         const TWorkingData before = working_data;
         EXPECT_FALSE(load_file(*f, path));
         ASSERT_EQ(hooks.errors.size(), 1u);
-        if (c.refusal) {
-            EXPECT_EQ(hooks.errors[0], c.refusal);
-        }
+        EXPECT_EQ(hooks.errors[0], c.refusal);
         EXPECT_TRUE(working_data == before);
     }
     EXPECT_THROW(reading_format(FileKind::peak_list, "/d/q", 5), RangeError);

@@ -1,6 +1,8 @@
 #include "file_input.h"
 
+#include "byte_image.h"
 #include "file_output.h"
+#include "formats/byte_layout.h"
 #include "test_support.h"
 #include "text_scan.h"
 
@@ -51,31 +53,46 @@ TEST(Trim, RemovesBlanksAndControlCharactersOnly) {
     EXPECT_EQ(trim_blanks("   "), "");
 }
 
+// The fields of a layout read through a ByteView.
 TEST(ByteView, ReadsLittleEndianAndRefusesReadsPastTheEnd) {
-    std::vector<uint8_t> b;
-    put_i16(b, -2);
-    put_i32(b, 70000);
-    put_f32(b, 1.5f);
-    put_f64(b, -0.25);
-    put_text(b, "RAW2");
-    const ByteView f(b);
+    test::ByteImage b;
+    b.i16(0, -2).i32(2, 70000).f32(6, 1.5f).f64(10, -0.25).text(18, "RAW2");
+    const ByteView f(b.bytes());
     EXPECT_EQ(f.size(), 22u);
-    EXPECT_EQ(f.i16(0), -2);
-    EXPECT_EQ(f.u16(0), 0xFFFE);
-    EXPECT_EQ(f.i32(2), 70000);
-    EXPECT_EQ(f.f32(6), 1.5f);
-    EXPECT_EQ(f.f64(10), -0.25);
+    EXPECT_EQ(get(f, Field<int16_t>{0}), -2);
+    EXPECT_EQ(get(f, Field<uint16_t>{0}), 0xFFFE);
+    EXPECT_EQ(get(f, Field<int32_t>{2}), 70000);
+    EXPECT_EQ(get(f, Field<float>{6}), 1.5f);
+    EXPECT_EQ(get(f, Field<double>{10}), -0.25);
+    EXPECT_EQ(get(f, Field<float>{0}.at(6)), 1.5f);  // a record's field
+    EXPECT_EQ(get(f, TextField{18, 4}), "RAW2");
     EXPECT_EQ(f.text(18, 4), "RAW2");
-    EXPECT_THROW(f.i32(19), FileRefused);
-    EXPECT_THROW(f.u8(22), FileRefused);
+    EXPECT_THROW(get(f, Field<int32_t>{19}), FileRefused);
+    EXPECT_THROW(get(f, Field<uint8_t>{22}), FileRefused);
     EXPECT_THROW(f.text(20, SIZE_MAX), FileRefused);
     EXPECT_TRUE(f.has(22, 0));
     EXPECT_FALSE(f.has(23, 0));
 }
 
+// A text field is blank-filled after its text and cut at its size; a byte no field sets
+// keeps the fill.
+TEST(LayoutWriter, TextFieldsAreBlankFilledAndCutAtTheirSize) {
+    LayoutWriter w(12, 0);
+    w.put(TextField{0, 4}, "RAW2");
+    w.put(TextField{4, 4}, "ab");
+    w.put(TextField{8, 3}, std::string(200, 'x'));
+    const std::vector<uint8_t>& b = w.bytes();
+    EXPECT_EQ(std::string(b.begin(), b.end()), std::string("RAW2ab  xxx\0", 12));
+    // a field the file's size does not hold is a fault of the layout, never a longer file
+    EXPECT_THROW(w.put(TextField{11, 2}, "ab"), RangeError);
+    EXPECT_THROW(w.put(Field<float>{10}, 1.0f), RangeError);
+    EXPECT_THROW(w.put(Field<uint8_t>{SIZE_MAX}, uint8_t{1}), RangeError);
+    EXPECT_EQ(w.bytes().size(), 12u);
+}
+
 TEST(ReaderAnswer, ARefusalInsideTheReaderBecomesItsAnswer) {
     const std::vector<uint8_t> two{1, 2};
-    const auto read_i32 = [&] { return reader_answer([&] { return ByteView(two).i32(0); }); };
+    const auto read_i32 = [&] { return reader_answer([&] { return get(ByteView(two), Field<int32_t>{0}); }); };
     const ReadResult<int32_t> r = read_i32();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.refusal(), "Read beyond end of file (offset 0, file of 2 bytes)");

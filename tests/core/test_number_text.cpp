@@ -124,19 +124,6 @@ TEST(SplitReals, ABlankLineLeavesValuesAndErrorAlone) {
     EXPECT_EQ(v[1], 42);
 }
 
-TEST(PadField, BlankFillsAndCopiesAtMostN) {
-    TextField128 f;
-    pad_field("RAW2", f, 4);
-    EXPECT_EQ(std::string(f.data(), 4), "RAW2");
-    EXPECT_EQ(std::string(f.data() + 4, 124), std::string(124, ' '));
-    pad_field("ab", f, 4);
-    EXPECT_EQ(std::string(f.data(), 128), "ab" + std::string(126, ' '));
-    pad_field(std::string(200, 'x'), f, 128);
-    EXPECT_EQ(std::string(f.data(), 128), std::string(128, 'x'));
-    EXPECT_THROW(pad_field("x", f, 129), RangeError);
-    EXPECT_THROW(pad_field("x", f, -1), RangeError);
-}
-
 TEST(FormatFixed, RightAlignsAndGrowsTheField) {
     struct Case { double v; int width, decimals; const char* out; };
     const Case cases[] = {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "file_input.h"
+#include "formats/byte_layout.h"
 #include "profile_files.h"
 #include "profile_fixtures.h"
 #include "test_support.h"
@@ -353,18 +354,19 @@ TEST_F(BinaryProfiles, RefusedFilesKeepTheOldProfile) {
         {"unknown variant", ByteImage(400, 0).text(0, "RAW4"), false, "Unknown file type"},
         {"lower case", ByteImage(400, 0).text(0, "raw2"), false, "Unknown file type"},
         {"two bytes", ByteImage(0).text(0, "RA"), false, "Unknown file type"},
-        {"truncated RAW2", raw2_file(truncated), false, ""},
+        {"truncated RAW2", raw2_file(truncated), false, "The file ends before its last point (10 points announced)."},
         {"flat", raw2_file(flat), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"one point", raw2_file(one_point), false, "All intensities of the profile are equal: it cannot be normalised."},
         {"NaN intensity", raw2_file(nan_point), false, "The file holds a value that is not a number."},
         {"header only", ByteImage(100, 0).text(0, "RAW2"), false, ""},
         {"RAW 30001 points", raw_huge, false, "The file holds 30001 points; a profile holds at most 30000."},
         {"RAW1 without points", raw1_file(raw1_empty), false, "The file holds no point."},
-        {"RAW1 short of points", raw1_file(raw1_short), false, ""},
+        {"RAW1 short of points", raw1_file(raw1_short), false,
+         "The file ends before its last point (5 points announced)."},
         {"RAW1 30001 points", raw1_file(raw1_huge), false, "The file holds 30001 points; a profile holds at most 30000."},
         {"not RD", ByteImage(300, 0).text(0, "V3XX"), true, "It seems not to be a .RD Philips file"},
         {"rd step 0", rd_file(rd_step0), true, "The step of the file is 0: its points cannot be counted."},
-        {"rd short", rd_file(rd_short), true, ""},
+        {"rd short", rd_file(rd_short), true, "The file ends before its last point (41 points announced)."},
         {"rd 30001 points", rd_file(rd_huge), true, "The file holds 30001 points; a profile holds at most 30000."},
     };
     for (const Case& c : cases) {
@@ -461,8 +463,8 @@ TEST_F(BinaryProfiles, WriterOnePointStoresStepZero) {
     write_bruker_profile(p);
     const auto data = file_bytes(p);
     const ByteView bytes(data);
-    EXPECT_EQ(bytes.f32(268), 0.0f);
-    EXPECT_EQ(bytes.f32(272), 12.5f);
+    EXPECT_EQ(get(bytes, Field<float>{268}), 0.0f);
+    EXPECT_EQ(get(bytes, Field<float>{272}), 12.5f);
     EXPECT_EQ(bytes.size(), 320u);
 }
 
