@@ -60,10 +60,28 @@ void create_other_windows() {
 
 // Under X, Qt's accessibility bridge asks for the session bus when the first control is made
 // and waits for the answer (where no bus runs, a failed autolaunch of some 10 ms). Asked on
-// another thread at once, the answer is there by then.
+// a thread of its own at once, the answer is there by then; a slow bus holds no other work.
 void ask_for_session_bus_early() {
-    if (QGuiApplication::platformName() == "xcb") QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
+    if (QGuiApplication::platformName() != "xcb") return;
+    auto* asker = new QThreadPool(qApp);
+    asker->start([] { QDBusConnection::sessionBus(); });
 }
+
+// The first paint draws long lines of a translucent colour (the page frame's shadow), which
+// Qt's raster engine splits among the threads of the global pool: it would start one per core
+// for a few microseconds of work each. One thread serves them until the window is painted.
+class FewPaintThreads {
+public:
+    FewPaintThreads() : threads_(QThreadPool::globalInstance()->maxThreadCount()) {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+    }
+    ~FewPaintThreads() { QThreadPool::globalInstance()->setMaxThreadCount(threads_); }
+    FewPaintThreads(const FewPaintThreads&) = delete;
+    FewPaintThreads& operator=(const FewPaintThreads&) = delete;
+
+private:
+    int threads_;
+};
 
 bool on_screen(QWidget* w) { return w->windowHandle() && w->windowHandle()->isExposed(); }
 
@@ -79,17 +97,19 @@ void start_windows(const std::function<void()>& painted) {
     // other windows.
     ask_for_session_bus_early();
     create_main_window(new Tform1(Tform1::FirstPageOnly{}));
-    form1->show();
-    form1->activateWindow();
-    // A window is painted when it is exposed. A window manager that never exposes it does
-    // not hold the start for more than two seconds.
-    QElapsedTimer waited;
-    waited.start();
-    QTimer wake;
-    wake.start(100);
-    while (!on_screen(form1) && waited.elapsed() < 2000)
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
-    wake.stop();
+    {
+        const FewPaintThreads first_paint;
+        form1->show();
+        form1->activateWindow();
+        // A window is painted when it is exposed. A window manager that never exposes it does
+        // not hold the start for more than two seconds.
+        QElapsedTimer waited;
+        waited.start();
+        QTimer wake;
+        wake.start(100);
+        while (!on_screen(form1) && waited.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents);
+    }
     if (painted) painted();
     form1->finish();
     make_labels_plain(form1);  // the labels of the pages just made

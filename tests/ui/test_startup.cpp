@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThreadPool>
 #include <QWindow>
 #include <algorithm>
 #include <fstream>
@@ -58,6 +59,19 @@ QStringList main_window_as_seen() {
     pages->setCurrentIndex(0);
     return controls;
 }
+
+// The global thread pool's size when the main window is first painted.
+class FirstPaintWatch final : public QObject {
+public:
+    FirstPaintWatch() { qApp->installEventFilter(this); }
+    ~FirstPaintWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::Paint && watched == form1 && threads < 0)
+            threads = QThreadPool::globalInstance()->maxThreadCount();
+        return false;
+    }
+    int threads = -1;
+};
 
 }  // namespace
 
@@ -135,6 +149,23 @@ private slots:
         const QStringList started = main_window_as_seen();
         QCOMPARE(started.size(), whole.size());
         for (int i = 0; i < whole.size(); ++i) QCOMPARE(started[i], whole[i]);
+    }
+
+    // Qt's raster engine shares long fills among the global pool's threads; for the first
+    // paint's few ones a single thread serves, instead of one started per core. The pool is as
+    // it was afterwards, for the large pictures of the Diagram.
+    void the_first_paint_starts_no_thread_per_core() {
+        QThreadPool* pool = QThreadPool::globalInstance();
+        const int was = pool->maxThreadCount();
+        pool->setMaxThreadCount(5);
+        {
+            World w;
+            const FirstPaintWatch watch;
+            start_windows();
+            QCOMPARE(watch.threads, 1);
+            QCOMPARE(pool->maxThreadCount(), 5);
+        }
+        pool->setMaxThreadCount(was);
     }
 
     void start_values() {
