@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #ifndef TORVAN_BARE_PROBE
+#include "font_config_early.h"
 #include "services.h"
 #include "window_font.h"
 #include "windows.h"
@@ -51,6 +52,9 @@ void wait_until_shown(QWidget* w) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifndef TORVAN_BARE_PROBE
+    torvan::FontConfigReading font_config;
+#endif
     QApplication app(argc, argv);
     QApplication::setApplicationName("torvan2");
 #ifdef TORVAN_BARE_PROBE
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     w.activateWindow();
     wait_until_shown(&w);
 #else
+    font_config.wait();
     torvan::install_qt_ui_hooks();
     torvan::install_window_font();
     torvan::start_windows(report_shown);

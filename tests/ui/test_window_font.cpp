@@ -3,6 +3,7 @@
 #include <QTabWidget>
 
 #include "diagram_window.h"
+#include "font_config_early.h"
 
 #include "harness.h"
 #include "text_fit.h"
@@ -21,6 +22,19 @@ private slots:
         QCOMPARE(info.family(), QString("Liberation Sans"));
         QCOMPARE(info.pixelSize(), 11);
         QCOMPARE(QFontInfo(form6->font()).pixelSize(), 11);
+    }
+
+    // The start reads the font configuration on a thread of its own; read again where one is
+    // loaded it changes nothing, and a reading not waited for is waited for when it goes.
+    void an_early_font_configuration_changes_no_font() {
+        { const FontConfigReading unwaited; }
+        FontConfigReading reading;
+        reading.wait();
+        World w;
+        w.start();
+        const QFontInfo info(form1->font());
+        QCOMPARE(info.family(), QString("Liberation Sans"));
+        QCOMPARE(info.pixelSize(), 11);
     }
 
     void every_caption_of_the_main_window_is_whole() {
