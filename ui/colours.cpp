@@ -19,6 +19,12 @@ void set_colour(QWidget* w, QColor c) {
     w->setAutoFillBackground(true);
 }
 
+void set_text_colour(QWidget* w, QColor c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    w->setPalette(p);
+}
+
 QColor colour_of(const QWidget* w) {
     if (qobject_cast<const QAbstractScrollArea*>(w)) return w->palette().color(QPalette::Base);
     if (qobject_cast<const QAbstractButton*>(w)) return w->palette().color(QPalette::Button);

@@ -16,4 +16,7 @@ inline QColor bgr(uint32_t v) {
 void set_colour(QWidget* w, QColor c);
 QColor colour_of(const QWidget* w);
 
+// Colour of a label's or panel's text.
+void set_text_colour(QWidget* w, QColor c);
+
 }  // namespace torvan

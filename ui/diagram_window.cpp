@@ -38,12 +38,6 @@ void set_caption(QLabel* label, const QString& text, int room) {
     show_fitted(label, text);
 }
 
-void set_text_colour(QWidget* w, QColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 }  // namespace
 
 void draw_diagram() {

@@ -43,6 +43,10 @@ Tform1::Tform1() : Tform1(FirstPageOnly{}) { finish(); }
 // their start values and bindings.
 Tform1::Tform1(FirstPageOnly) {
     ui.setupUi(this);
+    // Captions in colour: red over the current values, navy over what a file brought.
+    set_text_colour(ui.Label18, bgr(0x0000FF));
+    set_text_colour(ui.Label47, bgr(0x800000));
+    set_text_colour(ui.Label46, bgr(0x800000));
     build_first_page();
     set_outer_bounds(this, kOuterBounds);
     ui.Panel20->hide();

@@ -76,12 +76,6 @@ public:
     }
 };
 
-void set_text_colour(QWidget* w, QColor c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    w->setPalette(p);
-}
-
 }  // namespace
 
 void draw_pattern() {

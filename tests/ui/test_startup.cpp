@@ -203,6 +203,9 @@ private slots:
 
         // Colours of the creation; the buttons of the pages not built yet come with them.
         QCOMPARE(colour_of(form1->page1.radiogroup1), bgr(0xC0C0C0));
+        QCOMPARE(form1->ui.Label18->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+        for (QLabel* navy : {form1->ui.Label47, form1->ui.Label46})
+            QCOMPARE(navy->palette().color(QPalette::WindowText), QColor(0, 0, 128));
         for (const char* b : {"Color95Button10", "Color95Button11", "Color95Button12", "Color95Button13"})
             QCOMPARE(colour_of(control<QWidget>(form1, b)), bgr(0xFFFFAC));
         QCOMPARE(bgr(0xFFE0B2), QColor(178, 224, 255));
