@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QThreadPool>
 #include <QWindow>
@@ -156,16 +157,13 @@ private slots:
     // it was afterwards, for the large pictures of the Diagram.
     void the_first_paint_starts_no_thread_per_core() {
         QThreadPool* pool = QThreadPool::globalInstance();
-        const int was = pool->maxThreadCount();
+        const auto restore = qScopeGuard([pool, was = pool->maxThreadCount()] { pool->setMaxThreadCount(was); });
         pool->setMaxThreadCount(5);
-        {
-            World w;
-            const FirstPaintWatch watch;
-            start_windows();
-            QCOMPARE(watch.threads, 1);
-            QCOMPARE(pool->maxThreadCount(), 5);
-        }
-        pool->setMaxThreadCount(was);
+        World w;
+        const FirstPaintWatch watch;
+        start_windows();
+        QCOMPARE(watch.threads, 1);
+        QCOMPARE(pool->maxThreadCount(), 5);
     }
 
     void start_values() {
