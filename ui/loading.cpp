@@ -61,11 +61,12 @@ void open_peak_file(int kind) {
     const std::optional<std::string> path = choose_file("Open a peak file", FileKind::peak_list, kind, open_dialog1_name);
     if (!path) return;
     kind = peak_kind_from_name(*path, kind);
-    flilambda->drop_pending();  // the newest file is the one loaded
+    // The newest file is the one loaded: it replaces a load that waits for its wavelength once
+    // it is taken. A refused one leaves that load waiting.
     if (peak_kind_needs_radiation(kind))
         flilambda->ask_for_peaks(*path, kind);
-    else
-        load_peak_file(*path, kind, nullptr);
+    else if (load_peak_file(*path, kind, nullptr))
+        flilambda->drop_pending();
 }
 
 bool load_peak_file(const std::string& path, int kind, const RadiationRecord* given) {
@@ -87,7 +88,6 @@ void open_profile(int kind, bool replaces_peaks) {
     const std::optional<std::string> path = choose_file("Open a profile", FileKind::profile, kind, open_dialog3_name);
     if (!path) return;
     kind = profile_kind_from_name(*path, kind);
-    flilambda->drop_pending();
     const auto reader = std::get<ProfileReader>(profile_file_format(kind).read);
     auto read = std::make_unique<ReadResult<ProfileData>>(read_file(*path, reader));
     if (!*read) {
@@ -99,7 +99,7 @@ void open_profile(int kind, bool replaces_peaks) {
         flilambda->ask_for_profile(std::make_unique<ProfileData>(std::move(read->value())), *path, replaces_peaks);
         return;
     }
-    finish_profile(read->value(), *path, nullptr, replaces_peaks);
+    if (finish_profile(read->value(), *path, nullptr, replaces_peaks)) flilambda->drop_pending();
 }
 
 bool finish_profile(ProfileData& read, const std::string& path, const RadiationRecord* given, bool replaces_peaks) {

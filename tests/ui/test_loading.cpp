@@ -428,6 +428,79 @@ private slots:
         QCOMPARE(peaks.peak_file_name, (w.dir() / "mo.dif").string());
     }
 
+    // A file refused while a load waits in the dialog changes nothing: the dialog stays with
+    // its load, and its OK still finishes it.
+    void a_refused_file_keeps_the_waiting_load() {
+        struct Refused {
+            const char* what;
+            QAction* Ui::Tform1::*item;
+            const char* name;
+            std::string text;
+            QString message;
+        };
+        const Refused refused[] = {
+            {"a peak file its reader refuses", &Ui::Tform1::SiemensFormatdif1, "no.dif", "not a peak file\r\n",
+             "Unknown file type!"},
+            {"a profile its reader refuses", &Ui::Tform1::CPIFormatcpi1, "no.cpi", "not a profile\r\n",
+             "The file holds no point."},
+        };
+        for (const int waiting : {1, 2}) {
+            for (const Refused& r : refused) {
+                World w;
+                w.start();
+                const QString what = QString("%1 while a %2 waits").arg(r.what, waiting == 1 ? "peak file" : "profile");
+                if (waiting == 1)
+                    w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  30.000"})));
+                else
+                    w.svc.dialog_results.push_back(chosen(cpi_file(w, "scan.cpi", "Cu", "0.0")));
+                (form1->ui.*(waiting == 1 ? &Ui::Tform1::XFITFormat1 : &Ui::Tform1::CPIFormatcpi1))->trigger();
+                wait_for_dialog();
+                const TWorkingData before = working_data;
+                write_text(w.dir() / r.name, r.text);
+                w.svc.dialog_results.push_back(chosen(w.dir() / r.name));
+                (form1->ui.*r.item)->trigger();
+                QVERIFY2(w.svc.errors == QStringList{r.message}, qPrintable(what + ": " + w.svc.errors.join("; ")));
+                QVERIFY2(working_data == before, qPrintable(what));
+                QVERIFY2(flilambda->isVisible(), qPrintable(what));
+                QVERIFY2(flilambda->lambda_target == waiting, qPrintable(what));
+                QApplication::setActiveWindow(flilambda);
+                QVERIFY(QTest::qWaitForWindowActive(flilambda));
+                choose_source("Cu");
+                press_ok();
+                QVERIFY2(!flilambda->isVisible(), qPrintable(what));
+                QCOMPARE(w.svc.errors.size(), 1);
+                if (waiting == 1) {
+                    QCOMPARE(peaks.peak_count, 2);
+                    QCOMPARE(peaks.peak_file_name, (w.dir() / "scan.txt").string());
+                } else {
+                    QCOMPARE(profile.profile_count, 5);
+                    QCOMPARE(profile.profile_file_name, (w.dir() / "scan.cpi").string());
+                }
+                QCOMPARE(work_values.work_lambda, 1.5418);
+            }
+        }
+
+        // Peaks of another wavelength than the profile's are refused as well.
+        World w;
+        w.start();
+        w.svc.dialog_results.push_back(chosen(cpi_file(w, "cu.cpi", "Cu", "1.5418")));
+        form1->ui.CPIFormatcpi1->trigger();
+        w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000"})));
+        form1->ui.XFITFormat1->trigger();
+        wait_for_dialog();
+        w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.78897)));
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(w.svc.errors, QStringList{kWavelengthDiffers});
+        QVERIFY(flilambda->isVisible());
+        QCOMPARE(flilambda->lambda_target, 1);
+        QApplication::setActiveWindow(flilambda);
+        QVERIFY(QTest::qWaitForWindowActive(flilambda));
+        choose_source("Cu");
+        press_ok();
+        QCOMPARE(peaks.peak_file_name, (w.dir() / "scan.txt").string());
+        QCOMPARE(peaks.peak_count, 1);
+    }
+
     // A profile without wavelength waits in the dialog, out of the working data; a source that
     // differs from the peaks' keeps the dialog open; the matching one loads it.
     void profile_without_wavelength() {
