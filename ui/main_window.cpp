@@ -72,8 +72,11 @@ void Tform1::finish() {
 }
 
 // A cell of the pairs' grid still being edited is committed while the children are deleted,
-// after this window's own part is gone: its handler must not run then.
-Tform1::~Tform1() { disconnect(page3.StringGrid3, nullptr, this, nullptr); }
+// after this window's own part is gone: its handler must not run then. A window that ends
+// before its other pages are made has no such grid.
+Tform1::~Tform1() {
+    if (page3.StringGrid3) disconnect(page3.StringGrid3, nullptr, this, nullptr);
+}
 
 // The strip shows all four tabs from the start; the pages behind the first are filled later.
 void Tform1::build_first_page() {
@@ -466,8 +469,10 @@ bool Tform1::event(QEvent* e) {
 
 void Tform1::closeEvent(QCloseEvent* e) {
     e->accept();
-    // The Diagram window stays open, so the last-window rule would not end the program.
-    QApplication::quit();
+    // The Diagram window stays open, so the last-window rule would not end the program. Queued:
+    // a close while the start waits for the first paint comes before the event loop runs,
+    // where a direct quit does nothing.
+    QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 }
 
 bool Tform1::eventFilter(QObject* watched, QEvent* e) {

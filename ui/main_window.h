@@ -24,11 +24,12 @@ public:
     void finish();
     ~Tform1() override;
 
-    Ui::Tform1 ui;
-    Ui::TabSheet1Page page1;  // measured reflections
-    Ui::TabSheet2Page page2;  // initial cell parameters
-    Ui::TabSheet3Page page3;  // selection of the reflections
-    Ui::TabSheet4Page page4;  // cell refinement
+    // Every control none until its page is made: pages 2 to 4 come after the first paint.
+    Ui::Tform1 ui{};
+    Ui::TabSheet1Page page1{};  // measured reflections
+    Ui::TabSheet2Page page2{};  // initial cell parameters
+    Ui::TabSheet3Page page3{};  // selection of the reflections
+    Ui::TabSheet4Page page4{};  // cell refinement
     QWidget* TabSheet1 = nullptr;
     QWidget* TabSheet2 = nullptr;
     QWidget* TabSheet3 = nullptr;

@@ -7,9 +7,12 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QThreadPool>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <new>
 
 #include "about_window.h"
 #include "colours.h"
@@ -150,6 +153,55 @@ private slots:
         const QStringList started = main_window_as_seen();
         QCOMPARE(started.size(), whole.size());
         for (int i = 0; i < whole.size(); ++i) QCOMPARE(started[i], whole[i]);
+    }
+
+    // The main window as the start first shows it, before its other pages exist: none of their
+    // controls is set, and what may reach the window then (its activation, a close, its end)
+    // runs. It is made on memory full of a pattern, as a reused heap block may be.
+    void a_main_window_with_its_first_page_only_runs_and_goes_cleanly() {
+        World w;
+        void* store = ::operator new(sizeof(Tform1));
+        std::memset(store, 0xA5, sizeof(Tform1));
+        auto* first = new (store) Tform1(Tform1::FirstPageOnly{});
+        auto unset = [](const auto& page) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&page);
+            return std::all_of(bytes, bytes + sizeof page, [](unsigned char b) { return b == 0; });
+        };
+        // A window whose pages hold the pattern would be read by its end: it is left alone.
+        QVERIFY2(unset(first->page2) && unset(first->page3) && unset(first->page4), "a page's control is set before it is made");
+        form1 = first;
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(first, &activate);
+        first->show();
+        QVERIFY(QTest::qWaitForWindowExposed(first));
+        first->close();
+        QVERIFY(!first->isVisible());
+        form1 = nullptr;
+        first->~Tform1();
+        ::operator delete(store);
+        QCoreApplication::sendPostedEvents(qApp, QEvent::MetaCall);  // a quit outside the event loop does nothing
+    }
+
+    // A close while the start waits for the first paint ends the program once it runs, like a
+    // close at any later time: the pages made afterwards do not keep it going.
+    void a_close_before_the_pages_exist_ends_the_program() {
+        World w;
+        start_windows([] {
+            QVERIFY(!form1->page4.Edit34);
+            form1->close();
+        });
+        QVERIFY(form1->page4.Edit34);
+        QTimer watchdog;
+        bool timed_out = false;
+        QObject::connect(&watchdog, &QTimer::timeout, [&] {
+            timed_out = true;
+            QApplication::exit(7);
+        });
+        watchdog.start(5000);
+        const int rc = QApplication::exec();
+        QVERIFY(!timed_out);
+        QCOMPARE(rc, 0);
+        QVERIFY(!form1->isVisible());
     }
 
     // Qt's raster engine shares long fills among the global pool's threads; for the first
