@@ -37,8 +37,10 @@ void peak_panel_visible(const char* name) {
 bool display_theta() { return form1 && item_index(form1->page1.radiogroup1) == 0; }
 
 void show_wavelength() {
-    form1->ui.edit7->setText(fixed(work_values.work_lambda, 8, 5));
-    peak_text("Edit7", fixed(work_values.work_lambda, 8, 5));
+    const QString lambda = fixed(work_values.work_lambda, 8, 5);
+    form1->ui.edit7->setText(lambda);
+    show_start_wavelength();  // Compute reads it back
+    peak_text("Edit7", lambda);
 }
 
 void show_current_values() {

@@ -60,9 +60,8 @@ void Tform1::relit_theta_range() {
     // The wavelength is taken with the range, or not at all.
     if (!range || !take_range(*range)) return;
     work_values.work_lambda = lambda;
-    page4.Edit34->setText(fixed(lambda, 8, 5));
     if (peaks.peak_count > 0) fill_search_grid();
-    show_current_values();
+    show_current_values();  // the refinement page's start wavelength too
     if (calc_refl.calc_count > 0) calc_reflections();
     draw_diagram();
     draw_pattern();

@@ -244,7 +244,18 @@ void show_start_values() {
     p.Edit12->setText(fixed(c.beta, 8, 3));
     p.Edit13->setText(fixed(c.gamma, 8, 3));
     p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
-    p.Edit34->setText(QString::fromStdString(lambda_text(work_values.work_lambda)));
+    show_start_wavelength();
+}
+
+void show_start_wavelength() {
+    QLineEdit* box = form1->page4.Edit34;
+    constexpr const char* kShown = "torvan_shown_lambda";
+    // A text typed into the box and not yet taken (the focus went to another window) waits for
+    // the box's exit handler, unless another working wavelength has come since.
+    const QVariant shown = box->property(kShown);
+    if (box->isModified() && shown.isValid() && shown.toDouble() == work_values.work_lambda) return;
+    box->setText(QString::fromStdString(lambda_text(work_values.work_lambda)));
+    box->setProperty(kShown, work_values.work_lambda);
 }
 
 void accept_refined_values() {

@@ -10,7 +10,8 @@ bool display_theta();
 
 // Main window panels.
 void show_current_values();
-// The working wavelength in the main window's box and in the peak window's copy of it.
+// The working wavelength in every box that shows it: the main window's, the refinement page's
+// start wavelength and the peak window's copy.
 void show_wavelength();
 void show_peak_info();
 void show_profile_info();
@@ -36,6 +37,9 @@ void show_start_deviation();
 void show_final_deviation();
 void show_refined_values();
 void show_start_values();
+// The working wavelength in the start wavelength box, which Compute reads back; a text the user
+// typed there and has not yet left stays while the working wavelength is the one it replaced.
+void show_start_wavelength();
 void clear_refined_values();
 // Diagram window.
 void draw_diagram();
@@ -46,7 +50,7 @@ void clear_search_grid();
 // refills the main window's peak grid and the selection page's measured list.
 void fill_search_grid();
 // After a command that may have taken a new working wavelength (`before` is the one it found):
-// when it did, both wavelength boxes show it and every list of the peaks is refilled, their
+// when it did, every wavelength box shows it and every list of the peaks is refilled, their
 // d-spacings following it.
 void follow_wavelength(double before);
 // Pairs of measured and calculated reflections.

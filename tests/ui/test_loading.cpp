@@ -8,13 +8,16 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "diagram_window.h"
 #include "file_loading.h"
 #include "harness.h"
 #include "label_text.h"
 #include "lambda_window.h"
+#include "number_cells.h"
 #include "number_text.h"
 #include "peak_files.h"
 #include "peak_window.h"
@@ -499,6 +502,83 @@ private slots:
         press_ok();
         QCOMPARE(peaks.peak_file_name, (w.dir() / "scan.txt").string());
         QCOMPARE(peaks.peak_count, 1);
+    }
+
+    // A load whose wavelength becomes the working one shows it in every box that shows the
+    // working wavelength, the refinement page's start box among them: Compute reads that box.
+    void every_wavelength_box_follows_an_adopted_wavelength() {
+        struct Load {
+            const char* what;
+            std::function<void(World&)> run;
+            double lambda;  // the working wavelength the load brings
+        };
+        const Load loads[] = {
+            {"a Co .dif",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.79026)));
+                 form1->ui.SiemensFormatdif1->trigger();
+             },
+             1.79026},
+            {"a Mo .dif",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(dif_file(w, "mo.dif", 0.7107)));
+                 form1->ui.SiemensFormatdif1->trigger();
+             },
+             0.7107},
+            {"XFIT peaks and the dialog's Co",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000"})));
+                 form1->ui.XFITFormat1->trigger();
+                 wait_for_dialog();
+                 choose_source("Co");
+                 press_ok();
+             },
+             1.7902},  // the table's mean K-alpha of Co
+            {"a Mo profile",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(cpi_file(w, "mo.cpi", "Mo", "0.7107")));
+                 form1->ui.CPIFormatcpi1->trigger();
+             },
+             0.7107},
+            {"a profile without wavelength and the dialog's Fe",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(cpi_file(w, "scan.cpi", "Cu", "0.0")));
+                 form6->PopupMenu2->actions()[2]->trigger();
+                 wait_for_dialog();
+                 choose_source("Fe");
+                 press_ok();
+             },
+             1.93735},
+        };
+        for (const Load& l : loads) {
+            World w;
+            w.start();
+            Form7->show();
+            work_values.work_lambda = 1.5418;
+            show_current_values();
+            show_start_values();
+            l.run(w);
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(l.what + (": " + w.svc.errors.join("; "))));
+            QVERIFY2(std::fabs(work_values.work_lambda - l.lambda) < 1e-5,
+                     qPrintable(QString("%1: %2").arg(l.what).arg(work_values.work_lambda, 0, 'g', 8)));
+            const QString shown = fixed(work_values.work_lambda, 8, 5);
+            for (const QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, Form7->ui.Edit7})
+                QVERIFY2(box->text() == shown,
+                         qPrintable(QString("%1: %2 shows \"%3\", not \"%4\"").arg(l.what, box->objectName(), box->text(), shown)));
+            // Compute takes the start box: the new wavelength, not the one before the load.
+            crystal.system_code = "CUBI";
+            crystal.cell = TCell{4.15, 4.15, 4.15, 90, 90, 90};
+            selection.sel_count = 2;
+            for (int i = 1; i <= 2; ++i) {
+                selection.sel_h[i] = 1;
+                selection.sel_k[i] = i - 1;
+                selection.sel_obs_2theta[i] = selection.sel_calc_2theta[i] = 20.0f + 10 * i;
+            }
+            const double lambda = work_values.work_lambda;
+            form1->page4.Color95Button10->click();
+            QVERIFY2(std::fabs(work_values.work_lambda - lambda) < 5e-6,
+                     qPrintable(QString("%1: Compute took %2").arg(l.what).arg(work_values.work_lambda)));
+        }
     }
 
     // A profile without wavelength waits in the dialog, out of the working data; a source that

@@ -627,6 +627,33 @@ private slots:
         QCOMPARE(work_values.work_lambda, kLambda);
     }
 
+    // A wavelength typed into the box and not yet left (the user went to another window)
+    // outlives a refresh of the current values; the box's exit then takes it. Another working
+    // wavelength, brought by a command meanwhile, is shown in its place.
+    void a_typed_start_wavelength_waits_for_its_exit_unless_another_comes() {
+        World w;
+        lab6_start(w);
+        leave_lambda_box(page().Edit34->text());
+        QTest::mouseClick(page().Edit34, Qt::LeftButton);
+        page().Edit34->selectAll();
+        QTest::keyClicks(page().Edit34, "1.2");
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QApplication::sendEvent(page().Edit34, &out);
+        show_current_values();  // a zoom of the Diagram shows its range
+        QCOMPARE(page().Edit34->text(), QString("1.2"));
+        QTest::keyClick(page().Edit34, Qt::Key_Tab);
+        QCOMPARE(work_values.work_lambda, 1.2);
+        QCOMPARE(page().Edit34->text(), QString(" 1.20000"));
+
+        QTest::mouseClick(page().Edit34, Qt::LeftButton);
+        page().Edit34->selectAll();
+        QTest::keyClicks(page().Edit34, "1.3");
+        QApplication::sendEvent(page().Edit34, &out);
+        work_values.work_lambda = 0.7107;  // a load from the Diagram adopted its wavelength
+        show_current_values();
+        QCOMPARE(page().Edit34->text(), QString(" 0.71070"));
+    }
+
     void whole_road_through_the_library() {
         World w;
         fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups/C.pos", w.dir() / "C.pos");
