@@ -66,9 +66,9 @@ void select_row(QListWidget* list, int row) {
 }
 
 // Places the caption label over the grid without letting a long file name leave the panel.
-void place_caption(int left, const QString& text) {
+void place_caption(int left, const QString& before, const QString& name = {}, const QString& after = {}) {
     QLabel* l = page().Label22;
-    show_fitted(l, text);  // elided once placed when the name is longer than the panel
+    show_fitted(l, before, name, after);  // elided once placed when the name is longer than the panel
     left = std::max(0, left);
     l->setGeometry(left, l->y(), page().Panel3->width() - left, l->height());
 }
@@ -197,8 +197,9 @@ void refresh_cell_tab(bool from_ics) {
         calc_reflections();  // refills both lists
         page().Color95Button8->setVisible(true);
     }
-    const QString caption = ("Calc. diagram (" + file_part_text(crystal.cell_file_name) + ")").trimmed();
-    place_caption((page().Panel3->width() - QFontMetrics(form1->font()).horizontalAdvance(caption)) / 4, caption);
+    const QString name = file_part_text(crystal.cell_file_name);
+    const int width = QFontMetrics(form1->font()).horizontalAdvance("Calc. diagram (" + name + ")");
+    place_caption((page().Panel3->width() - width) / 4, "Calc. diagram (", name, ")");
     if (work_values.work_lambda == 0 || work_values.angle_max == 0)
         services().error("Lambda or Angle limits not defined. Type the values and press Calc. button");
     draw_diagram();
@@ -372,7 +373,7 @@ void Tform1::sauve_maille() {
     if (!write_cell_file(cry, name)) return;
     crystal.cell_file_name = name.toStdString();
     crystal.cell_initial = crystal.cell;
-    place_caption(10, "Calculated pattern (" + file_part_text(crystal.cell_file_name) + ")");
+    place_caption(10, "Calculated pattern (", file_part_text(crystal.cell_file_name), ")");
     draw_diagram();
 }
 

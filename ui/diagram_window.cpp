@@ -29,13 +29,14 @@ namespace {
 const QColor kGrey(128, 128, 128);
 const QColor kGreen(0, 128, 0);
 
-// Labels fit their caption, as the window definition's self-sizing labels do, up to `room`
-// pixels: a longer caption (a long file name) is elided in the middle, whole in its tooltip.
-void set_caption(QLabel* label, const QString& text, int room) {
+// Labels fit their caption, its words and then a file's name, as the window definition's
+// self-sizing labels do, up to `room` pixels: a longer name is elided in the middle, the
+// caption whole in its tooltip.
+void set_caption(QLabel* label, const QString& words, const QString& name, int room) {
     // One pixel over the rounded advance: the elision measures the unrounded width.
-    const int needs = label->fontMetrics().horizontalAdvance(text) + 1;
+    const int needs = label->fontMetrics().horizontalAdvance(words + name) + 1;
     label->resize(std::max(0, std::min(needs, room)), label->height());
-    show_fitted(label, text);
+    show_fitted(label, words, name);
 }
 
 }  // namespace
@@ -178,10 +179,8 @@ void Tform6::draw() {
 void Tform6::draw_calculated() {
     if (calc_refl.calc_count <= 0) return;
     ui.Label3->move(ui.Label3->x(), ui.Panel1->y() - 15);
-    set_caption(ui.Label3,
-                crystal.cell_file_name.empty() ? QString("Calculated reflections ")
-                                               : "Calculated reflections: " + file_part_text(crystal.cell_file_name),
-                width() - ui.Label3->x() - 2);
+    set_caption(ui.Label3, crystal.cell_file_name.empty() ? "Calculated reflections " : "Calculated reflections: ",
+                file_part_text(crystal.cell_file_name), width() - ui.Label3->x() - 2);
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(kGreen);
     for (int i = 1; i <= calc_refl.calc_count; ++i) {
@@ -196,8 +195,8 @@ void Tform6::draw_calculated() {
 
 void Tform6::draw_profile() {
     if (profile.profile_file_name.empty()) return;
-    const QString caption = "Observed profile: " + file_part_text(profile.profile_file_name);
-    set_caption(ui.Label1, caption, ui.Panel1->width() / 2 - 4);  // the right half of the top line
+    // The right half of the top line.
+    set_caption(ui.Label1, "Observed profile: ", file_part_text(profile.profile_file_name), ui.Panel1->width() / 2 - 4);
     ui.Label1->move(ui.Panel1->width() - 2 - ui.Label1->width(), ui.Label2->y());
     set_colour(ui.Label1, Qt::white);
     set_text_colour(ui.Label1, QColor(255, 0, 0));
@@ -213,7 +212,7 @@ void Tform6::draw_peaks() {
     if (peaks.peak_count <= 0) return;
     ui.Label2->move(ui.Label2->x(), 0);
     set_colour(ui.Label2, Qt::white);
-    set_caption(ui.Label2, "Measured reflections: " + file_part_text(peaks.peak_file_name),
+    set_caption(ui.Label2, "Measured reflections: ", file_part_text(peaks.peak_file_name),
                 ui.Panel1->width() / 2 - ui.Label2->x() - 4);  // the left half of the top line
     PlotCanvas& canvas = ui.Image1->canvas;
     // No range test: what lies off the picture is clipped.

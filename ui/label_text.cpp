@@ -13,13 +13,38 @@ namespace {
 constexpr const char* kFullText = "torvan_full_text";
 constexpr const char* kOwnTip = "torvan_own_tooltip";
 constexpr const char* kShown = "torvan_shown_text";
+constexpr const char* kNameAt = "torvan_name_at";          // where the name starts in a caption
+constexpr const char* kNameLength = "torvan_name_length";  // and its length
+
+// The caption with its name elided in the middle to fit `room`: the words around the name stay
+// whole, and the name keeps at least the ellipsis.
+QString elide_name(const QFontMetrics& fm, const QString& text, qsizetype at, qsizetype length, int room) {
+    if (fm.horizontalAdvance(text) <= room) return text;
+    const QString before = text.left(at);
+    const QString name = text.mid(at, length);
+    const QString after = text.mid(at + length);
+    // The pieces measured apart may come out a pixel narrower than joined.
+    for (int name_room = room - fm.horizontalAdvance(before + after);; --name_room) {
+        QString cut = fm.elidedText(name, Qt::ElideMiddle, std::max(0, name_room));
+        if (cut.isEmpty()) cut = QString(QChar(0x2026));
+        const QString shown = before + cut + after;
+        if (name_room <= 0 || fm.horizontalAdvance(shown) <= room) return shown;
+    }
+}
 
 void fit(QLabel* label) {
     // A text set since by setText replaces the one given to show_fitted.
-    if (label->text() != label->property(kShown).toString()) label->setProperty(kFullText, label->text());
+    if (label->text() != label->property(kShown).toString()) {
+        label->setProperty(kFullText, label->text());
+        label->setProperty(kNameAt, QVariant());
+    }
     const QString text = label->property(kFullText).toString();
-    const int room = label->contentsRect().width() - 2 * label->margin();
-    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(0, room));
+    const int room = std::max(0, label->contentsRect().width() - 2 * label->margin());
+    const QVariant at = label->property(kNameAt);
+    const QString shown = at.isValid()
+                              ? elide_name(label->fontMetrics(), text, at.toLongLong(),
+                                           label->property(kNameLength).toLongLong(), room)
+                              : label->fontMetrics().elidedText(text, Qt::ElideMiddle, room);
     label->setText(shown);
     label->setProperty(kShown, shown);
     label->setToolTip(shown == text ? label->property(kOwnTip).toString() : plain_tooltip(text));
@@ -43,16 +68,28 @@ void make_labels_plain(QWidget* root) {
     if (auto* l = qobject_cast<QLabel*>(root)) l->setTextFormat(Qt::PlainText);
 }
 
-void show_fitted(QLabel* label, const QString& text) {
+namespace {
+
+void show_fitted(QLabel* label, const QString& text, const QVariant& name_at, qsizetype name_length) {
     label->setTextFormat(Qt::PlainText);
     if (!label->property(kFullText).isValid()) {
         label->setProperty(kOwnTip, label->toolTip());
         label->installEventFilter(new Refit(label));
     }
     label->setProperty(kFullText, text);
+    label->setProperty(kNameAt, name_at);
+    label->setProperty(kNameLength, QVariant::fromValue(name_length));
     label->setProperty(kShown, text);
     label->setText(text);
     fit(label);
+}
+
+}  // namespace
+
+void show_fitted(QLabel* label, const QString& text) { show_fitted(label, text, QVariant(), 0); }
+
+void show_fitted(QLabel* label, const QString& before, const QString& name, const QString& after) {
+    show_fitted(label, before + name + after, QVariant::fromValue(before.size()), name.size());
 }
 
 QString full_text(const QLabel* label) {

@@ -15,6 +15,9 @@ void make_labels_plain(QWidget* root);
 // Shows `text` in the label, plain. When it is wider than the label it is elided in the
 // middle and the tooltip holds it whole; it is fitted again whenever the label is resized.
 void show_fitted(QLabel* label, const QString& text);
+// The same for a caption that holds a name (a file's, a sample's): only the name is elided, so
+// the caption's own words and brackets stay whole.
+void show_fitted(QLabel* label, const QString& before, const QString& name, const QString& after = {});
 
 // The whole text a label was given by show_fitted (its own text otherwise).
 QString full_text(const QLabel* label);

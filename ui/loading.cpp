@@ -40,10 +40,11 @@ std::optional<std::string> choose_file(const QString& title, FileKind of, int ki
 // The title of the page-1 grid names the file, a quarter of the free width from the left.
 void name_peak_file(const std::string& path) {
     QLabel* title = form1->page1.Label6;
-    const QString text = ("Observed reflections (" + file_part_text(path) + ")").trimmed();
-    show_fitted(title, text);  // elided once placed when the name is longer than the panel
+    const QString name = file_part_text(path);
+    const QString before = "Observed reflections (";
+    show_fitted(title, before, name, ")");  // elided once placed when the name is longer than the panel
     const int panel = form1->page1.panel6->width();
-    const int left = std::max(0, (panel - title->fontMetrics().horizontalAdvance(text)) / 4);
+    const int left = std::max(0, (panel - title->fontMetrics().horizontalAdvance(before + name + ")")) / 4);
     title->setGeometry(left, title->y(), panel - left, title->height());  // to the panel's edge
 }
 

@@ -58,10 +58,10 @@ void show_peak_info() {
     const bool theta = display_theta();
     auto& ui = form1->ui;
     if (peaks.peak_lambda > 0) ui.Panel20->setVisible(true);
-    show_fitted(ui.Label50, "File: " + file_part_text(peaks.peak_file_name));
+    show_fitted(ui.Label50, "File: ", file_part_text(peaks.peak_file_name));
     ui.Edit50->setText(fixed(peaks.peak_lambda, 8, 5));
     ui.Edit49->setText(QString::fromStdString(peaks.peak_anode.str()));
-    show_fitted(ui.Label55, "Sample: " + QString::fromStdString(peaks.peak_title));
+    show_fitted(ui.Label55, "Sample: ", QString::fromStdString(peaks.peak_title));
     ui.Edit38->setText(angle(peaks.peak_angle_min, theta));
     ui.Edit39->setText(angle(peaks.peak_angle_max, theta));
 }
@@ -70,8 +70,8 @@ void show_profile_info() {
     const bool theta = display_theta();
     auto& ui = form1->ui;
     if (profile.profile_lambda > 0) ui.Panel21->setVisible(true);
-    show_fitted(ui.Label53, "File: " + file_part_text(profile.profile_file_name));
-    show_fitted(ui.Label54, "Sample: " + QString::fromStdString(profile.profile_title));
+    show_fitted(ui.Label53, "File: ", file_part_text(profile.profile_file_name));
+    show_fitted(ui.Label54, "Sample: ", QString::fromStdString(profile.profile_title));
     ui.Edit48->setText(QString::fromStdString(profile.profile_anode.str()));
     ui.Edit52->setText(fixed(profile.profile_lambda, 8, 5));
     ui.Edit42->setText(angle(profile.profile_angle_min, theta));
@@ -79,7 +79,7 @@ void show_profile_info() {
 
     peak_panel_visible("Panel21");
     peak_text("Edit48", QString::fromStdString(profile.profile_anode.str()));
-    if (auto* l = peak_control<QLabel>("Label53")) show_fitted(l, "Prof. File: " + file_part_text(profile.profile_file_name));
+    if (auto* l = peak_control<QLabel>("Label53")) show_fitted(l, "Prof. File: ", file_part_text(profile.profile_file_name));
     peak_text("Edit37", fixed(profile.profile_lambda1, 8, 5));
     peak_text("Edit44", fixed(profile.profile_lambda2, 8, 5));
     peak_text("Edit47", fixed(profile.profile_ratio, 8, 2));

@@ -222,6 +222,88 @@ private slots:
         QVERIFY(left->geometry().right() < right->x());
     }
 
+    // A long name inside a caption is elided on its own: the caption's words and brackets
+    // stay whole around it, the whole caption is the tooltip, and the text fits its label.
+    void names_are_elided_inside_their_captions() {
+        World w;
+        fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups/C.pos", w.dir() / "C.pos");
+        w.start();
+        form1->show();
+        form6->show();
+        const std::string title = "LaB6 SRM 660c, second mounting, 40 kV 40 mA, 0.02 degree steps";
+        // Wider than half the Diagram's top line.
+        const std::string raw = "/data/gsas2tut__LaB6_Jan2018_second_mounting_after_alignment_with_the_new_"
+                                "divergence_slit_and_a_longer_count_time_per_step.raw";
+        a_profile_and_peaks_named(raw, title);
+        profile.profile_count = 3;
+        for (int i = 1; i <= 3; ++i) profile.profile_angle[i] = static_cast<float>(10 + 20 * i);
+        show_profile_info();
+
+        const std::string dif = "quartz_2026-12-17_second_mounting_after_alignment_slow_scan_with_the_new_divergence_"
+                                "slit_and_a_longer_count.dif";
+        work_values.work_lambda = 1.5418;
+        peaks.peak_count = 1;
+        peaks.peak_angle[1] = 30;
+        peaks.peak_intensity[1] = 100;
+        write_bruker_peaks(w.dir() / dif);
+        peaks.peak_count = 0;
+        profile.profile_lambda = 0;  // the peaks' wavelength is taken, not compared
+        FileDialog d;
+        d.file_name = QString::fromStdString((w.dir() / dif).string());
+        w.svc.dialog_results.push_back(d);
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(peaks.peak_count, 1);
+        peaks.peak_title = title;  // a .dif of the program's own holds none
+        show_peak_info();
+        form1->page1.panel6->show();
+
+        // Wider than the Diagram's whole line.
+        const std::string cry = "corundum_from_the_2026_structure_refinement_second_try_with_anisotropic_"
+                                "displacements_and_the_new_occupancies_refined_against_the_synchrotron_data_"
+                                "of_the_second_beamtime.cry";
+        std::ofstream(w.dir() / cry, std::ios::binary) << "title\r\nCUBI\r\nPM-3M\r\n4 4 4 90 90 90\r\n";
+        d.file_name = QString::fromStdString((w.dir() / cry).string());
+        w.svc.dialog_results.push_back(d);
+        work_values.angle_min = 10;
+        work_values.angle_max = 80;
+        form1->ui.TORVANFilecry1->trigger();
+        form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
+        QVERIFY(calc_refl.calc_count > 0);
+        draw_diagram();
+
+        const QString file = QString::fromStdString(fs::path(raw).filename().string());
+        const struct {
+            QLabel* label;
+            QString before, name, after;
+        } captions[] = {
+            {form1->page1.Label6, "Observed reflections (", QString::fromStdString(dif), ")"},
+            {form1->page2.Label22, "Calc. diagram (", QString::fromStdString(cry), ")"},
+            {form1->ui.Label50, "File: ", QString::fromStdString(dif), ""},
+            {form1->ui.Label55, "Sample: ", QString::fromStdString(title), ""},
+            {form1->ui.Label53, "File: ", file, ""},
+            {form1->ui.Label54, "Sample: ", QString::fromStdString(title), ""},
+            {control<QLabel>(Form7, "Label53"), "Prof. File: ", file, ""},
+            {form6->ui.Label1, "Observed profile: ", file, ""},
+            {form6->ui.Label2, "Measured reflections: ", QString::fromStdString(dif), ""},
+            {form6->ui.Label3, "Calculated reflections: ", QString::fromStdString(cry), ""},
+        };
+        for (const auto& c : captions) {
+            const QString whole = c.before + c.name + c.after;
+            const QString shown = c.label->text();
+            const QString what = c.label->objectName() + " shows \"" + shown + "\"";
+            QCOMPARE(full_text(c.label), whole);
+            QVERIFY2(shown != whole, qPrintable(what + ": the name is not long enough for this test"));
+            QVERIFY2(shown.startsWith(c.before) && shown.endsWith(c.after), qPrintable(what));
+            const QString name = shown.mid(c.before.size(), shown.size() - c.before.size() - c.after.size());
+            const qsizetype cut = name.indexOf(QChar(0x2026));
+            QVERIFY2(cut >= 0, qPrintable(what));
+            QVERIFY2(c.name.startsWith(name.left(cut)) && c.name.endsWith(name.mid(cut + 1)), qPrintable(what));
+            QCOMPARE(shown_tooltip(c.label->toolTip()), whole);
+            const int room = c.label->contentsRect().width() - 2 * c.label->margin();
+            QVERIFY2(c.label->fontMetrics().horizontalAdvance(shown) <= room, qPrintable(what));
+        }
+    }
+
     // The real scan with its long name, through the menu: every name and number of the page
     // and of the info panels fits its room.
     void the_lab6_scan_shows_every_name_and_number_whole_or_elided() {
