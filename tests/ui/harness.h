@@ -4,12 +4,15 @@
 #include <QDir>
 #include <QObject>
 #include <QStringList>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "help_topics.h"
@@ -83,6 +86,21 @@ private:
     QString old_cwd_;
     QTemporaryDir dir_;
 };
+
+// Runs the application's event loop until the program ends it: its exit code, or nullopt when
+// it was still running after five seconds.
+inline std::optional<int> run_until_the_program_ends() {
+    QTimer watchdog;
+    bool timed_out = false;
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        timed_out = true;
+        QApplication::exit(7);
+    });
+    watchdog.start(5000);
+    const int rc = QApplication::exec();
+    if (timed_out) return std::nullopt;
+    return rc;
+}
 
 template <typename T>
 T* control(QObject* window, const char* name) {

@@ -221,16 +221,7 @@ private slots:
         form1->show();
         QVERIFY(form6->isVisible());
         QTimer::singleShot(0, [] { form1->ui.Exit1->trigger(); });
-        QTimer watchdog;
-        bool timed_out = false;
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timed_out = true;
-            QApplication::exit(7);
-        });
-        watchdog.start(5000);
-        const int rc = QApplication::exec();
-        QVERIFY(!timed_out);
-        QCOMPARE(rc, 0);
+        QCOMPARE(run_until_the_program_ends(), std::optional<int>(0));
         QVERIFY(!form1->isVisible());
     }
 

@@ -150,6 +150,13 @@ void click_cell(QTableWidget* t, int grid_row, int col) {
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, r.center());
 }
 
+// Types `text` over the start wavelength box's own, as the user does; the box is not left.
+void type_into_lambda_box(const char* text) {
+    QTest::mouseClick(page().Edit34, Qt::LeftButton);
+    page().Edit34->selectAll();
+    QTest::keyClicks(page().Edit34, text);
+}
+
 // Leaves the start wavelength box with `text` by Tab, as the user does.
 void leave_lambda_box(const QString& text) {
     form1->show();
@@ -591,9 +598,7 @@ private slots:
         World w;
         lab6_start(w);
         leave_lambda_box(page().Edit34->text());
-        QTest::mouseClick(page().Edit34, Qt::LeftButton);
-        page().Edit34->selectAll();
-        QTest::keyClicks(page().Edit34, "1.2");
+        type_into_lambda_box("1.2");
         QTabBar* tabs = form1->ui.PageControl1->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
         QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet2);
@@ -634,9 +639,7 @@ private slots:
         World w;
         lab6_start(w);
         leave_lambda_box(page().Edit34->text());
-        QTest::mouseClick(page().Edit34, Qt::LeftButton);
-        page().Edit34->selectAll();
-        QTest::keyClicks(page().Edit34, "1.2");
+        type_into_lambda_box("1.2");
         QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(page().Edit34, &out);
         show_current_values();  // a zoom of the Diagram shows its range
@@ -645,9 +648,7 @@ private slots:
         QCOMPARE(work_values.work_lambda, 1.2);
         QCOMPARE(page().Edit34->text(), QString(" 1.20000"));
 
-        QTest::mouseClick(page().Edit34, Qt::LeftButton);
-        page().Edit34->selectAll();
-        QTest::keyClicks(page().Edit34, "1.3");
+        type_into_lambda_box("1.3");
         QApplication::sendEvent(page().Edit34, &out);
         work_values.work_lambda = 0.7107;  // a load from the Diagram adopted its wavelength
         show_current_values();

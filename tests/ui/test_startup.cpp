@@ -7,7 +7,6 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QThreadPool>
-#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cstring>
@@ -191,16 +190,7 @@ private slots:
             form1->close();
         });
         QVERIFY(form1->page4.Edit34);
-        QTimer watchdog;
-        bool timed_out = false;
-        QObject::connect(&watchdog, &QTimer::timeout, [&] {
-            timed_out = true;
-            QApplication::exit(7);
-        });
-        watchdog.start(5000);
-        const int rc = QApplication::exec();
-        QVERIFY(!timed_out);
-        QCOMPARE(rc, 0);
+        QCOMPARE(run_until_the_program_ends(), std::optional<int>(0));
         QVERIFY(!form1->isVisible());
     }
 
