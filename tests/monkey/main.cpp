@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTest>
 #include <chrono>
 #include <iostream>
@@ -256,6 +257,24 @@ private slots:
         QVERIFY(f && f->signature == "shown peak count of the search panel (Panel4)");
         Form7->ui.Panel4->setText(count);
         QVERIFY(!s.check());
+
+        // A wavelength box that lags the working wavelength; one that shows what the user typed
+        // and the program has not taken is none.
+        for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, Form7->ui.Edit7}) {
+            const QString shown = box->text();
+            box->setText(" 1.00000");
+            const auto lagging = s.check();
+            QVERIFY2(lagging && lagging->signature.starts_with("shown wavelength: " + box->objectName().toStdString()),
+                     qPrintable(box->objectName()));
+            box->setText(shown);
+            QVERIFY(!s.check());
+        }
+        PLAY({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+        PLAY({"type", {"Tform1:Edit34", "1.2.3", "stay"}, {}, {}});
+        QCOMPARE(form1->page4.Edit34->text(), QString("1.2.3"));
+        PLAY({"type", {"Tform1:edit7", "1.6", "stay"}, {}, {}});  // leaving Edit34 refused its text
+        QCOMPARE(form1->page4.Edit34->text(), QString("1.2.3"));
+        QCOMPARE(form1->ui.edit7->text(), QString("1.6"));
 #undef PLAY
     }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "working_data.h"
 
+class QLineEdit;
 class QTableWidget;
 
 namespace torvan::monkey {
@@ -75,13 +77,15 @@ PairSources pair_sources();
 // asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
-// What the grids may show besides the working data, as the steps leave it: the cells the
-// user committed a text into (grid, row, column), which show the typed text until the
-// program takes it or refills them; and whether the a box or the wavelength box got the
-// focus during the step (entering one empties the lists of reflections and the "Before"
-// list while the data stays).
+// What the grids and boxes may show besides the working data, as the steps leave it: the
+// cells the user committed a text into (grid, row, column), which show the typed text until
+// the program takes it or refills them; the text the user last typed into a wavelength box,
+// shown until the program takes it or shows the working wavelength there; and whether the a
+// box or the wavelength box got the focus during the step (entering one empties the lists of
+// reflections and the "Before" list while the data stays).
 struct ScreenWatch {
     std::set<std::tuple<const QTableWidget*, int, int>> cells;
+    std::map<const QLineEdit*, QString> typed_boxes;
     bool box_entered = false;
 };
 // Follows the grids' editors and the focus into `watch` (the windows must exist; `watch` must
@@ -95,7 +99,8 @@ struct ListsBefore {
     std::vector<std::array<double, 5>> pairs;        // measured and calculated 2-theta, h, k, l
 };
 ListsBefore lists_now();
-// The grids that show working data against it, one failure per broken rule (the first only).
+// The grids and wavelength boxes that show working data against it, one failure per broken
+// rule (the first only).
 // Ends the step for `watch`: box_entered is cleared.
 std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);
 

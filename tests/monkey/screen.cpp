@@ -6,7 +6,8 @@
 // row texts (the cell page's list, "Before" and "After refinement") must show those texts;
 // the others must show the entry's values, each number as the core's formatter writes it
 // at the decimals the cell shows, indices as three integers. A cell the user typed into
-// shows the typed text until the program takes or refills it.
+// shows the typed text until the program takes or refills it. The boxes that show the
+// working wavelength must show it as well.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -253,6 +254,37 @@ std::vector<GridRule> grid_rules(const ListsBefore& before, bool box_entered) {
     return rules;
 }
 
+// Every box that shows the working wavelength shows it: its text of 5 decimals, or a text the
+// program took as it stands (the refinement page's box, copied into the main window's). None
+// shows blank but while there is no wavelength, and the main window's box, which page 1's
+// grid empties with its peaks (typed peaks then ask for their wavelength). A text the user
+// typed and the program has not taken yet stays until it does.
+void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
+    const double lambda = work_values.work_lambda;
+    const std::string text_of_lambda = format_fixed(lambda, 8, 5);
+    const struct {
+        const char* name;
+        const QLineEdit* box;
+        bool may_be_blank;
+    } boxes[] = {{"edit7", form1->ui.edit7, true},
+                 {"Edit34", form1->page4.Edit34, lambda == 0},
+                 {"Edit7 of the peak window", Form7->ui.Edit7, lambda == 0}};
+    for (const auto& b : boxes) {
+        const QString text = b.box->text();
+        double value = 0;
+        const bool shown = trimmed(text) == trimmed(QString::fromStdString(text_of_lambda)) ||
+                           (convert_real(text.toStdString(), value) == 0 && value == lambda);
+        if (shown || (b.may_be_blank && text.trimmed().isEmpty())) {
+            typed.typed_boxes.erase(b.box);
+            continue;
+        }
+        if (const auto it = typed.typed_boxes.find(b.box); it != typed.typed_boxes.end() && it->second == text) continue;
+        found.push_back({std::string("shown wavelength: ") + b.name,
+                         "\"" + text.toStdString() + "\", the working wavelength " + text_of_lambda});
+        return;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -272,6 +304,8 @@ void watch_screen(ScreenWatch& watch) {
         if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
             typed->box_entered = true;
     });
+    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34})
+        QObject::connect(box, &QLineEdit::textEdited, box, [typed, box](const QString& text) { typed->typed_boxes[box] = text; });
     const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
                                               form1->page3.StringGrid3, form1->page3.StringGrid4, form1->page3.StringGrid5,
                                               form1->page4.StringGrid8, form1->page4.StringGrid6};
@@ -309,6 +343,8 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
         check_grid(g, typed, found);
         if (!found.empty()) return found;
     }
+    check_wavelength_boxes(typed, found);
+    if (!found.empty()) return found;
     // The count the search panel shows.
     if (Form7->isVisible() && Form7->ui.Panel4->isVisible()) {
         const QString want = "Nb of selected peaks: " + QString::number(peaks.peak_count);
