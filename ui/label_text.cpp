@@ -89,7 +89,10 @@ void show_fitted(QLabel* label, const QString& text, const QVariant& name_at, qs
 void show_fitted(QLabel* label, const QString& text) { show_fitted(label, text, QVariant(), 0); }
 
 void show_fitted(QLabel* label, const QString& before, const QString& name, const QString& after) {
-    show_fitted(label, before + name + after, QVariant::fromValue(before.size()), name.size());
+    if (name.isEmpty())
+        show_fitted(label, before + after);  // no name to give up room: the words elide as any text
+    else
+        show_fitted(label, before + name + after, QVariant::fromValue(before.size()), name.size());
 }
 
 QString full_text(const QLabel* label) {
