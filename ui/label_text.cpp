@@ -70,7 +70,8 @@ void make_labels_plain(QWidget* root) {
 
 namespace {
 
-void show_fitted(QLabel* label, const QString& text, const QVariant& name_at, qsizetype name_length) {
+// Shows `text` with the name at `name_at` (none: the whole text elides) and fits it.
+void show_and_fit(QLabel* label, const QString& text, const QVariant& name_at, qsizetype name_length) {
     label->setTextFormat(Qt::PlainText);
     if (!label->property(kFullText).isValid()) {
         label->setProperty(kOwnTip, label->toolTip());
@@ -86,13 +87,13 @@ void show_fitted(QLabel* label, const QString& text, const QVariant& name_at, qs
 
 }  // namespace
 
-void show_fitted(QLabel* label, const QString& text) { show_fitted(label, text, QVariant(), 0); }
+void show_fitted(QLabel* label, const QString& text) { show_and_fit(label, text, QVariant(), 0); }
 
 void show_fitted(QLabel* label, const QString& before, const QString& name, const QString& after) {
     if (name.isEmpty())
         show_fitted(label, before + after);  // no name to give up room: the words elide as any text
     else
-        show_fitted(label, before + name + after, QVariant::fromValue(before.size()), name.size());
+        show_and_fit(label, before + name + after, QVariant::fromValue(before.size()), name.size());
 }
 
 QString full_text(const QLabel* label) {
