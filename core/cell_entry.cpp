@@ -158,6 +158,8 @@ bool has_zero_parameter(const TCell& c) {
 }
 
 bool check_and_generate_reflections() {
+    // Whatever is refused, no list of other inputs stays to stand for these.
+    calc_refl.calc_count = 0;
     const char* refusal = nullptr;
     if (work_values.work_lambda == 0)
         refusal = "The wavelength =0";
@@ -173,8 +175,7 @@ bool check_and_generate_reflections() {
         show_error(refusal);
         return false;
     }
-    generate_reflections();
-    return true;
+    return generate_reflections();
 }
 
 std::array<std::string, 3> calc_grid_header(bool theta) { return {"  h   k   l", "   Dhkl", theta ? "Theta" : "2Theta"}; }

@@ -67,8 +67,8 @@ CellEditCheck check_cell_edit(int box, std::string text);
 // True when a cell parameter is 0: no cell to generate from or to save.
 bool has_zero_parameter(const TCell& cell);
 
-// Shows the first reason the inputs cannot give reflections and returns false, or
-// regenerates the calculated reflections and returns true.
+// Regenerates the calculated reflections and returns true, or shows the first reason the
+// inputs cannot give them and returns false with no list left.
 bool check_and_generate_reflections();
 
 // The calculated-reflection grid: header, and the texts of entry i (1..calc_count).

@@ -120,11 +120,12 @@ void merge_candidates(const std::vector<TRawReflection>& c, double lambda) {
     calc_refl.calc_count = static_cast<int16_t>(out);
 }
 
-void generate_reflections() {
+bool generate_reflections() {
     BusyCursor busy;
+    calc_refl.calc_count = 0;
     set_lattice_letter();
 
-    if (!read_space_group()) return;
+    if (!read_space_group()) return false;
 
     compute_reciprocal_cell();
 
@@ -136,7 +137,6 @@ void generate_reflections() {
     const int32_t kmax = index_bound(cell.b, rc.b, smax);
     const int32_t lmax = index_bound(cell.c, rc.c, smax);
 
-    calc_refl.calc_count = 0;
     const double smin = 2 * std::sin(work_values.full_angle_min / kTwoThetaPerRadGen) / lambda;
     const double qmin = smin * smin;
     const double qmax = smax * smax;
@@ -160,8 +160,7 @@ void generate_reflections() {
                 if (q < qmin || q > qmax) continue;
                 if (static_cast<int>(cand.size()) == kMaxCandidates) {
                     show_error("Too many calculated reflections. Decrease the theta range");
-                    calc_refl.calc_count = 0;
-                    return;
+                    return false;
                 }
                 cand.push_back({h, k, l, 1 / std::sqrt(q)});
             }
@@ -169,6 +168,7 @@ void generate_reflections() {
     }
     sort_candidates(cand);
     merge_candidates(cand, lambda);
+    return true;
 }
 
 }  // namespace torvan

@@ -16,9 +16,11 @@ struct TRawReflection {
 // Rebuilds calc_refl from crystal.cell, crystal.space_group, work_values.work_lambda and
 // the full angle range: every allowed reflection in the range, sorted by decreasing d,
 // those within 0.001 angstrom of a group's first member merged into one entry.
-// A refused space group leaves the list as it was; ArithmeticError for a cell or
-// wavelength that gives no finite index bound.
-void generate_reflections();
+// False, with its message shown and no list left, when the space group is refused or the
+// range holds too many candidates: a list of another cell, wavelength or range would pass
+// for this one's. ArithmeticError, with no list left, for a cell or wavelength that gives
+// no finite index bound.
+bool generate_reflections();
 
 // The sort of the generation: an exchange sort by decreasing d whose order among
 // equal d values is part of the result.

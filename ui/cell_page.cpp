@@ -24,6 +24,7 @@
 #include "main_window.h"
 #include "number_cells.h"
 #include "number_text.h"
+#include "pairing.h"
 #include "routines.h"
 #include "services.h"
 #include "space_groups.h"
@@ -108,6 +109,7 @@ void check_cell_edit() {
         return;
     }
     for (int n : r.tied_to) cell_box(n)->setText(QString::fromStdString(r.text));
+    show_start_cell();  // Compute starts from the cell just stored
 }
 
 void set_cell_constraints() {
@@ -175,6 +177,7 @@ PageRead read_cell_params() {
     const double lambda = work_values.work_lambda;
     const PageRead r = read_cell_page(e, display_theta());
     if (r == PageRead::complete) show_current_values();
+    show_start_cell();  // also the boxes taken before a refused one
     follow_wavelength(lambda);  // also when the reading stopped after the wavelength
     return r;
 }
@@ -275,10 +278,30 @@ void show_cell_params() {
 
 void calc_reflections() {
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet2);
+    regenerate_reflections();
+}
+
+void regenerate_reflections() {
     if (check_and_generate_reflections()) page().Color95Button8->setVisible(true);
     // Both lists of the reflections show what is generated, whichever command asked.
     fill_calc_grid();
     fill_calc_list();
+}
+
+GenerationInputs generation_inputs() {
+    return {work_values.work_lambda, work_values.full_angle_min, work_values.full_angle_max};
+}
+
+void follow_generation_inputs(const GenerationInputs& before) {
+    const GenerationInputs now = generation_inputs();
+    if (now == before) return;
+    if (now.lambda != before.lambda) clear_result_grid();  // Exchange would bring the old wavelength back
+    if (calc_refl.calc_count <= 0) return;
+    // Lines of another wavelength or range would be paired and refined as these.
+    regenerate_reflections();
+    pair_by_indices();
+    fill_selection_list();  // and the start list
+    draw_diagram();
 }
 
 void Tform1::prepare_cell_page() {
@@ -312,8 +335,11 @@ void Tform1::verification() { check_cell_edit(); }
 
 void Tform1::calcul_diagramme() {
     forget_pairs();
-    // Generating after a refused number would work from values the user did not type.
+    const GenerationInputs before = generation_inputs();
+    // Generating after a refused number would work from values the user did not type; a
+    // wavelength or range taken before that box is followed as any new one.
     if (read_cell_params() == PageRead::bad_number) {
+        follow_generation_inputs(before);
         draw_diagram();
         return;
     }
@@ -345,14 +371,18 @@ void Tform1::entree_lambda() {
     clear_start_grid();
     clear_result_grid();
     clear_refined_values();
+    draw_diagram();  // without the lines dropped
 }
 
 void Tform1::import_cell_torvan() { import_cell(false); }
 void Tform1::import_cel_icsd() { import_cell(true); }
 
 void Tform1::sauve_maille() {
+    const GenerationInputs before = generation_inputs();
+    const PageRead read = read_cell_params();
+    follow_generation_inputs(before);  // the page's wavelength and range are read too
     // Saving after a refused number would write values the user did not type.
-    if (read_cell_params() == PageRead::bad_number) return;
+    if (read == PageRead::bad_number) return;
     if (has_zero_parameter(crystal.cell)) {
         services().error("No cell parameters!");
         return;

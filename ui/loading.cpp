@@ -72,10 +72,12 @@ void open_peak_file(int kind) {
 
 bool load_peak_file(const std::string& path, int kind, const RadiationRecord* given) {
     const auto reader = std::get<PeakReader>(peak_file_format(kind).read);
+    const GenerationInputs before = generation_inputs();
     if (take_peak_file(read_file(path, reader), path, kind, given) == Taken::nothing) return false;
     clear_selection_list();  // the pairs went with the old list
     clear_result_grid();
     clear_start_grid();
+    follow_generation_inputs(before);
     name_peak_file(path);
     fill_search_grid();  // the peak window's grid, page 1's grid and the selection page's list
     show_peak_info();
@@ -104,8 +106,10 @@ void open_profile(int kind, bool replaces_peaks) {
 }
 
 bool finish_profile(ProfileData& read, const std::string& path, const RadiationRecord* given, bool replaces_peaks) {
+    const GenerationInputs before = generation_inputs();
     const Taken taken = take_profile(read, path, given, replaces_peaks);
     if (taken == Taken::nothing) return false;
+    follow_generation_inputs(before);
     if (replaces_peaks) {
         form1->ui.Panel20->hide();
         clear_search_grid();  // and the page-1 grid

@@ -133,7 +133,9 @@ void read_keyed_peaks() {
         services().error(QString::fromStdString(typed.refusal()));
         return;
     }
+    const GenerationInputs before = generation_inputs();
     take_keyed_peaks(typed.value());
+    follow_generation_inputs(before);
     fill_peak_grid();
     show_current_values();
     draw_diagram();

@@ -424,6 +424,12 @@ void TForm7::fill_grid() {
     fill_peak_grid();  // page 1's grid and wavelength box, and the selection page's list
 }
 
+void TForm7::show_new_peaks() {
+    fill_grid();
+    draw();
+    draw_diagram();  // it shows the measured peaks too
+}
+
 bool TForm7::on_picture(int x, int y) const {
     return x >= 0 && x <= ui.Image1->width() && y >= 0 && y <= ui.Image1->height();
 }
@@ -442,10 +448,7 @@ void TForm7::OnMouseUp(Qt::MouseButton button, int x, int y) {
     if (profile.profile_count <= 0 || !frame.on()) return;  // nothing shown to point at
     if (button == Qt::RightButton) {
         // The press column picks the marker.
-        if (delete_peak(peak_at_column(frame, frame.press_x))) {
-            fill_grid();
-            draw();
-        }
+        if (delete_peak(peak_at_column(frame, frame.press_x))) show_new_peaks();
         return;
     }
     if (!on_picture(x, y)) return;
@@ -461,8 +464,7 @@ void TForm7::OnMouseUp(Qt::MouseButton button, int x, int y) {
         services().error(kTooManyPeaks);
         return;
     case AddPeak::added:
-        fill_grid();
-        draw();
+        show_new_peaks();
         return;
     default:
         return;  // one is there already: nothing added, nothing redrawn
@@ -485,8 +487,7 @@ void TForm7::on_double_click() {
     if (g.cells(3, grid_row) != QString::number(grid_row)) return;
     for (int c = 0; c < 4; ++c) g.set_cells(c, grid_row, QString());
     delete_peak(grid_row);
-    fill_grid();
-    draw();
+    show_new_peaks();
 }
 
 void TForm7::kill_alpha2() {
@@ -500,8 +501,7 @@ void TForm7::BitBtn7Click() {
     keep_peak_types({ui.CheckBox1->isChecked(), ui.CheckBox2->isChecked(), ui.CheckBox3->isChecked(),
                      ui.CheckBox4->isChecked(), ui.CheckBox5->isChecked()});
     ui.Panel12->hide();
-    fill_grid();
-    draw();
+    show_new_peaks();
 }
 
 void TForm7::set_derivee_seconde() { draw(); }  // the item checks and unchecks itself
@@ -519,6 +519,7 @@ void TForm7::efface_mesures() {
     clear_grid();
     fill_peak_list();  // the selection page's list of measured reflections
     draw();
+    draw_diagram();
 }
 
 // The plot area turns black, and stays so until the next redraw: the picture shown is the
@@ -571,8 +572,7 @@ void TForm7::go_peaksearch() {
     const ContaminationBoxes boxes{ui.Edit5->text().toStdString(), ui.Edit6->text().toStdString(),
                                    ui.Edit8->text().toStdString(), ui.Edit9->text().toStdString()};
     run_peak_search(search_parameters(ui.TrackBar1->value(), ui.TrackBar2->value(), ui.TrackBar3->value()), boxes);
-    fill_grid();
-    draw();
+    show_new_peaks();
     QApplication::beep();
 }
 

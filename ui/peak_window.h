@@ -34,6 +34,9 @@ public:
     void draw_when_shown() { picture_stale_ = true; }
     void clear_grid();
     void fill_grid();
+    // After a command of this window changed the peak list: its grid, every other list of the
+    // peaks, this picture and the Diagram.
+    void show_new_peaks();
     // Lists the peaks in both grids, or empties them when there are none.
     void show_peaks();
 

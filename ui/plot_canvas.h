@@ -74,6 +74,7 @@ public:
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
 
+    // Emptied by clear(): it holds the strokes of the picture shown.
     std::vector<Stroke>* recording = nullptr;
 
 private:

@@ -57,12 +57,14 @@ void Tform1::relit_theta_range() {
         return;
     }
     const std::optional<NewRange> range = read_range(ui.Edit30, "Error at Theta Min.", ui.Edit31, "Error at Theta Max.");
+    const GenerationInputs before = generation_inputs();
     // The wavelength is taken with the range, or not at all.
     if (!range || !take_range(*range)) return;
     work_values.work_lambda = lambda;
     if (peaks.peak_count > 0) fill_search_grid();
     show_current_values();  // the refinement page's start wavelength too
-    if (calc_refl.calc_count > 0) calc_reflections();
+    if (calc_refl.calc_count > 0) ui.PageControl1->setCurrentWidget(TabSheet2);  // the lines shown again
+    follow_generation_inputs(before);
     draw_diagram();
     draw_pattern();
 }

@@ -32,9 +32,6 @@ CalculFunction refinement_library = &calcul;
 
 namespace {
 
-// The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
-double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
-
 // Column widths of the two lists for the windows' 11-pixel font: every heading and number
 // whole, up to three-digit pair numbers, indices of -10 and differences of -100 degrees.
 constexpr std::array<int, 5> kStartWidths{26, 56, 51, 51, 57};
@@ -47,16 +44,6 @@ void set_widths(VclGrid& g, const std::array<int, 5>& widths) {
 template <std::size_t N>
 void set_row(VclGrid& g, int row, const std::array<std::string, N>& texts) {
     for (std::size_t c = 0; c < N; ++c) g.set_cells(static_cast<int>(c), row, QString::fromStdString(texts[c]));
-}
-
-// The calculated reflections again, for the cell and wavelength now in the working data,
-// shown on the cell page's grid too. A refusal has shown its message; the list stays.
-// This is calc_reflections without its turn to the cell page: this page stays in front, and
-// a turn would move the focus in the middle of the user's own focus change (a Tab out of
-// the wavelength box would land in the "Current values" box and drop the list).
-void regenerate() {
-    if (check_and_generate_reflections()) form1->page2.Color95Button8->setVisible(true);
-    fill_calc_grid();
 }
 
 // What Exchange, Restore and a new wavelength show once the pairs have their new angles (the
@@ -78,12 +65,14 @@ void start_again() {
     show_cell_params();
     show_start_values();
     show_current_values();
-    regenerate();
+    regenerate_reflections();
     pair_with_nearest_lines();
     show_renewed_pairs();
 }
 
 }  // namespace
+
+double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
 
 RefineEntries refinement_entries() {
     auto& p = form1->page4;
@@ -154,7 +143,8 @@ void clear_start_grid() {
 void clear_result_grid() {
     drop_refinement_result();
     VclGrid(form1->page4.StringGrid6).clear();
-    form1->page4.edit41->clear();
+    // The refined values and their sigmas were that result's.
+    clear_refined_values();
 }
 
 void fill_start_grid() {
@@ -234,7 +224,7 @@ void clear_refined_values() {
         e->clear();
 }
 
-void show_start_values() {
+void show_start_cell() {
     auto& p = form1->page4;
     const TCell& c = crystal.cell;
     p.Edit8->setText(fixed(c.a, 9, 4));
@@ -243,6 +233,11 @@ void show_start_values() {
     p.Edit11->setText(fixed(c.alpha, 8, 3));
     p.Edit12->setText(fixed(c.beta, 8, 3));
     p.Edit13->setText(fixed(c.gamma, 8, 3));
+}
+
+void show_start_values() {
+    auto& p = form1->page4;
+    show_start_cell();
     p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
     show_start_wavelength();
 }
@@ -285,7 +280,7 @@ void Tform1::change_lambda_affi() {
     const double before = work_values.work_lambda;
     work_values.work_lambda = lambda;
     follow_wavelength(before);  // every list of the peaks, whatever the generation then says
-    regenerate();
+    regenerate_reflections();
     pair_by_indices();
     clear_result_grid();
     show_start_values();

@@ -7,6 +7,9 @@ namespace torvan {
 
 extern CalculFunction refinement_library;
 
+// The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
+double shown_zero(double stored);
+
 // The start values and "To refine" boxes as the page shows them.
 RefineEntries refinement_entries();
 

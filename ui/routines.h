@@ -23,6 +23,23 @@ void show_cell_params();
 // Checks the inputs and regenerates the calculated reflections, on the cell page, and
 // refills both lists of them (cell page and selection page).
 void calc_reflections();
+// The same with the page shown left in front: a turn to the cell page would move the focus in
+// the middle of the user's own focus change (a Tab out of the refinement page's wavelength box
+// would land in the "Current values" box and drop the list). A refusal leaves no list.
+void regenerate_reflections();
+// What the calculated reflections are generated for besides the cell: the working wavelength
+// and the full range.
+struct GenerationInputs {
+    double lambda = 0, angle_min = 0, angle_max = 0;
+    bool operator==(const GenerationInputs&) const = default;
+};
+GenerationInputs generation_inputs();
+// After a command that may have given the working wavelength or the full range a new value
+// (`before` is what it found): when it did, a result refined at another wavelength goes, and
+// calculated reflections, where there are any, are generated again, the pairs take the angles
+// of their own indices, and both pages' lists, the start list and the Diagram follow. The page
+// shown stays.
+void follow_generation_inputs(const GenerationInputs& before);
 // Selection page.
 void clear_peak_list();
 void clear_calc_list();
@@ -37,6 +54,8 @@ void show_start_deviation();
 void show_final_deviation();
 void show_refined_values();
 void show_start_values();
+// The cell that Compute starts from, in the start boxes (part of show_start_values).
+void show_start_cell();
 // The working wavelength in the start wavelength box, which Compute reads back; a text the user
 // typed there and has not yet left stays while the working wavelength is the one it replaced.
 void show_start_wavelength();

@@ -240,16 +240,22 @@ TEST_F(Generation, RefusalsInTheirOrder) {
         {"No space group!", [] { crystal.space_group.clear(); work_values.full_angle_max = 20; }},
         {"Theta range error", [] { work_values.full_angle_max = 20; }},
         {"Theta range error", [] { work_values.full_angle_max = 10; }},
+        // Another system chosen without "Calc.": its data file has no such group.
+        {"Space group not found!", [] {
+             work_values.start_dir = TORVAN_SOURCE_DIR "/data/spacegroups";
+             crystal.system_code = "HEXA";
+             crystal.space_group = "PM-3M";
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         SetUp();
         hooks.errors.clear();
-        calc_refl.calc_count = 7;  // a list from before stays
+        calc_refl.calc_count = 7;  // a list of other inputs: it must not stand for these
         c.spoil();
         EXPECT_FALSE(check_and_generate_reflections());
         EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
-        EXPECT_EQ(calc_refl.calc_count, 7);
+        EXPECT_EQ(calc_refl.calc_count, 0);
     }
 }
 

@@ -28,15 +28,12 @@ protected:
         work_values.full_angle_min = lo;
         work_values.full_angle_max = hi;
     }
-    // Fills the list with a marker that a refused generation must leave in place.
+    // A list of other inputs, which a refused generation must not leave standing for these.
     void mark_list() {
         calc_refl.calc_count = 3;
         for (int i = 1; i <= 3; ++i) calc_refl.calc_d[i] = static_cast<float>(10 + i);
     }
-    void expect_marked() {
-        EXPECT_EQ(calc_refl.calc_count, 3);
-        EXPECT_EQ(calc_refl.calc_d[2], 12.0f);
-    }
+    void expect_no_list() { EXPECT_EQ(calc_refl.calc_count, 0); }
     void expect_cursor_restored() {
         EXPECT_EQ(hooks.busy_depth, 0);
         EXPECT_EQ(hooks.busy_max, 1);
@@ -45,7 +42,7 @@ protected:
 
 TEST_F(GenerationTest, WorkedCubicExample) {
     setup({4, 4, 4, 90, 90, 90}, "CUBI", "No ext.", 1.5418, 20, 50);
-    generate_reflections();
+    EXPECT_TRUE(generate_reflections());
     ASSERT_EQ(calc_refl.calc_count, 4);
     const double d[] = {4.0, 2.8284, 2.3094, 2.0};
     const double tth[] = {22.224, 31.633, 39.000, 45.343};
@@ -140,8 +137,8 @@ TEST(Merging, SortEqualsTheExchangeSortWithManyTies) {
 TEST_F(GenerationTest, TooManyCandidatesEmptiesTheList) {
     mark_list();
     setup({20, 20, 20, 90, 90, 90}, "CUBI", "No ext.", 1.5418, 2, 150);
-    generate_reflections();
-    EXPECT_EQ(calc_refl.calc_count, 0);
+    EXPECT_FALSE(generate_reflections());
+    expect_no_list();
     EXPECT_EQ(hooks.errors, std::vector<std::string>{"Too many calculated reflections. Decrease the theta range"});
     expect_cursor_restored();
 }
@@ -155,11 +152,11 @@ TEST_F(GenerationTest, MoreThan999EntriesKeepsTheLargestD) {
     expect_cursor_restored();
 }
 
-TEST_F(GenerationTest, UnknownSymbolLeavesTheList) {
+TEST_F(GenerationTest, UnknownSymbolLeavesNoListAndSaysSo) {
     mark_list();
     setup({4, 4, 4, 90, 90, 90}, "CUBI", "XYZ", 1.5418, 20, 50);
-    generate_reflections();
-    expect_marked();
+    EXPECT_FALSE(generate_reflections());
+    expect_no_list();
     EXPECT_EQ(hooks.errors, std::vector<std::string>{"Space group not found!"});
     expect_cursor_restored();
 }
@@ -184,7 +181,7 @@ TEST_F(GenerationTest, BoundsThatAreNotNumbersStopTheGeneration) {
         mark_list();
         setup({4, 4, 4, 90, 90, 90}, "CUBI", "No ext.", c.lambda, 20, c.hi);
         EXPECT_THROW(generate_reflections(), ArithmeticError) << c.lambda << ' ' << c.hi;
-        expect_marked();
+        expect_no_list();
         EXPECT_EQ(hooks.busy_depth, 0);
     }
 }
@@ -193,7 +190,7 @@ TEST_F(GenerationTest, DegenerateCellStopsWithTheCursorRestored) {
     mark_list();
     setup({4, 4, 4, 0, 0, 0}, "TRIC", "No ext.", 1.5418, 20, 50);
     EXPECT_THROW(generate_reflections(), ArithmeticError);
-    expect_marked();
+    expect_no_list();
     EXPECT_EQ(hooks.busy_depth, 0);
 }
 

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <string>
 
+#include "angles.h"
 #include "monkey.h"
 #include "working_data.h"
 
@@ -55,6 +56,40 @@ public:
         if (value < -1 || value > capacity) fail(std::string("mark ") + name, name + std::string(" = ") + std::to_string(value));
     }
 };
+
+// Every calculated line lies where the working wavelength puts its d-spacing, inside the full
+// range: a list of another wavelength or range would be paired and refined as this one. Both
+// are stored as 32-bit floats: d within 2^-23 of its value moves 2-theta by up to
+// 2 tan(theta) 2^-23 radians, and the stored angle is rounded once more. Compute takes the
+// wavelength back from its 5-decimal box: a wavelength within half a unit of that box's last
+// digit (2 tan(theta) 0.5e-5 / lambda radians) is the same one.
+void check_calculated_lines(Checks& c) {
+    const double lambda = work_values.work_lambda;
+    for (int i = 1; i <= calc_refl.calc_count; ++i) {
+        const double d = calc_refl.calc_d[i], stored = calc_refl.calc_2theta[i];
+        const std::string which = "line " + std::to_string(i) + " (d " + std::to_string(d) + ") at " + std::to_string(stored);
+        const double s = lambda / (2 * d);
+        if (!(s > 0 && s < 1)) {
+            c.fail("calculated line of another wavelength", which + ", no angle at wavelength " + std::to_string(lambda));
+            return;
+        }
+        const double theta = std::asin(s);
+        const double angle = kTwoThetaPerRadGen * theta;
+        const double slack = kTwoThetaPerRadGen * std::tan(theta) * (std::ldexp(1.0, -23) + 0.5e-5 / lambda) +
+                             2 * (std::nextafter(static_cast<float>(angle), 1e9f) - static_cast<float>(angle));
+        if (std::fabs(stored - angle) > slack) {
+            c.fail("calculated line of another wavelength",
+                   which + ", where wavelength " + std::to_string(lambda) + " puts " + std::to_string(angle));
+            return;
+        }
+        const double edge = 1e-4;  // the range's edges pass through the squared reciprocal length
+        if (stored < work_values.full_angle_min - edge || stored > work_values.full_angle_max + edge) {
+            c.fail("calculated line outside the full range", which + ", range " + std::to_string(work_values.full_angle_min) +
+                                                                 " .. " + std::to_string(work_values.full_angle_max));
+            return;
+        }
+    }
+}
 
 bool is_peak_angle(float angle, const std::vector<float>& also) {
     for (int j = 1; j <= peaks.peak_count; ++j)
@@ -150,6 +185,7 @@ std::vector<Failure> check_working_data() {
         c.ordered("calc_2theta increasing", calc_refl.calc_2theta[i - 1], calc_refl.calc_2theta[i]);
         c.ordered("calc_d decreasing", calc_refl.calc_d[i], calc_refl.calc_d[i - 1]);
     }
+    check_calculated_lines(c);
     for (int i = 2; i <= selection.sel_count; ++i)
         c.ordered("sel_obs_2theta increasing", selection.sel_obs_2theta[i - 1], selection.sel_obs_2theta[i]);
     for (int i = 1; i <= peaks.peak_count; ++i)

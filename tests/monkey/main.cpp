@@ -14,12 +14,14 @@
 #include <QLineEdit>
 #include <QTest>
 #include <chrono>
+#include <cmath>
 #include <iostream>
 
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
 #include "refinement_driver.h"
+#include "routines.h"
 #include "vcl_grid.h"
 #include "windows.h"
 #include "services.h"
@@ -86,7 +88,8 @@ private slots:
         const char* rows[] = {"non-finite cell",      "count peak_count",           "order full_angle",
                               "pair without its peak", "pair without its reflection", "profile_intensity outside 0..100",
                               "mark marked_calc",     "order calc_2theta increasing",     "non-finite profile_angle",
-                              "peak_type outside 0..5"};
+                              "peak_type outside 0..5", "calculated line of another wavelength",
+                              "calculated line outside the full range"};
         for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) QTest::newRow(rows[i]) << i << rows[i];
     }
     void the_checks_catch_planted_faults() {
@@ -102,8 +105,9 @@ private slots:
         calc_refl.calc_count = 2;
         calc_refl.calc_2theta[1] = 20.01f;
         calc_refl.calc_2theta[2] = 29.9f;
-        calc_refl.calc_d[1] = 4.4f;
-        calc_refl.calc_d[2] = 3.0f;
+        work_values.work_lambda = 1.5406;
+        for (int i = 1; i <= 2; ++i)  // Bragg's law
+            calc_refl.calc_d[i] = static_cast<float>(1.5406 / (2 * std::sin(calc_refl.calc_2theta[i] / 114.5914)));
         selection.sel_count = 1;
         selection.sel_obs_2theta[1] = 30.0f;
         selection.sel_calc_2theta[1] = 29.9f;
@@ -130,6 +134,8 @@ private slots:
         case 7: calc_refl.calc_2theta[1] = 35.0f; break;
         case 8: profile.profile_angle[kMaxProfilePoints] = std::numeric_limits<float>::infinity(); break;
         case 9: peak_type[2] = 6; break;
+        case 10: work_values.work_lambda = 1.78897; break;  // the lines of the old one kept
+        case 11: work_values.full_angle_max = 25; break;
         }
         auto found = check_working_data();
         if (found.empty()) found = check_new_pairs(before);
@@ -269,6 +275,42 @@ private slots:
             box->setText(shown);
             QVERIFY(!s.check());
         }
+        // A start box that lags the cell Compute starts from; refined values shown without a result.
+        {
+            QLineEdit* a = form1->page4.Edit8;
+            const QString shown = a->text();
+            a->setText("   1.0000");
+            const auto lagging = s.check();
+            QVERIFY(lagging && lagging->signature == "shown start value: Edit8");
+            a->setText(shown);
+            QVERIFY(!s.check());
+            QVERIFY(!form1->page4.Edit14->text().isEmpty());
+            const auto result = refine_state.result;
+            refine_state.result.reset();  // and its list, but not its values
+            VclGrid(form1->page4.StringGrid6).clear();
+            const auto stale = s.check();
+            QVERIFY2(stale && stale->signature == "shown refined value without a result: Edit14",
+                     stale ? stale->signature.c_str() : "nothing");
+            refine_state.result = result;
+            fill_result_grid();
+            QVERIFY(!s.check());
+        }
+
+        // A Diagram drawn before the last change of its lines, peaks or pairs.
+        auto drawn_one_less = [&](auto& count, const char* signature) {
+            const auto kept = count;
+            --count;
+            draw_diagram();
+            count = kept;
+            const auto f = s.check();
+            QVERIFY2(f && f->signature == signature, f ? f->signature.c_str() : signature);
+            draw_diagram();
+            QVERIFY(!s.check());
+        };
+        drawn_one_less(calc_refl.calc_count, "drawn calculated lines of the Diagram");
+        drawn_one_less(peaks.peak_count, "drawn measured peaks of the Diagram");
+        drawn_one_less(selection.sel_count, "drawn pairs of the Diagram");
+
         PLAY({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
         PLAY({"type", {"Tform1:Edit34", "1.2.3", "stay"}, {}, {}});
         QCOMPARE(form1->page4.Edit34->text(), QString("1.2.3"));
@@ -289,6 +331,9 @@ private slots:
         peaks.peak_angle[1] = 25.0;
         calc_refl.calc_count = 1;
         calc_refl.calc_2theta[1] = 24.9f;
+        work_values.work_lambda = 1.5406;
+        work_values.full_angle_max = 40;
+        calc_refl.calc_d[1] = static_cast<float>(1.5406 / (2 * std::sin(24.9f / 114.5914)));
         const PairSources before = pair_sources();
         QVERIFY(check_working_data().empty());
         QVERIFY(check_new_pairs(before).empty());

@@ -14,6 +14,7 @@
 #include <tuple>
 #include <vector>
 
+#include "plot_canvas.h"
 #include "working_data.h"
 
 class QLineEdit;
@@ -87,9 +88,10 @@ struct ScreenWatch {
     std::set<std::tuple<const QTableWidget*, int, int>> cells;
     std::map<const QLineEdit*, QString> typed_boxes;
     bool box_entered = false;
+    std::vector<PlotCanvas::Stroke> diagram;  // the Diagram's picture as last drawn
 };
-// Follows the grids' editors and the focus into `watch` (the windows must exist; `watch` must
-// outlive them).
+// Follows the grids' editors, the focus and the Diagram's redraws into `watch` (the windows
+// must exist; `watch` must outlive them).
 void watch_screen(ScreenWatch& watch);
 // The calculated reflections and the pairs as a step found them: a grid may stand empty
 // while the step that emptied it on purpose has changed neither, and must show them again

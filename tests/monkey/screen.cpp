@@ -7,21 +7,30 @@
 // the others must show the entry's values, each number as the core's formatter writes it
 // at the decimals the cell shows, indices as three integers. A cell the user typed into
 // shows the typed text until the program takes or refills it. The boxes that show the
-// working wavelength must show it as well.
+// working wavelength must show it as well, the refinement page's start boxes the cell and zero
+// term Compute starts from, its refined boxes nothing while no result is held, and the Diagram,
+// as last drawn, the calculated lines, measured peaks and pairs of the working data.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <tuple>
 
+#include "angles.h"
+#include "diagram_window.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "number_text.h"
 #include "peak_editing.h"
 #include "peak_window.h"
+#include "plot_frame.h"
+#include "refinement_driver.h"
+#include "refinement_page.h"
 #include "refinement_results.h"
 #include "routines.h"
 #include "vcl_grid.h"
@@ -285,6 +294,100 @@ void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
     }
 }
 
+// A box that shows a number of the working data: its text at the box's decimals, or a text the
+// user typed and the program has not taken yet.
+bool box_shows(const QLineEdit* box, double value, int width, int decimals, const ScreenWatch& typed) {
+    const QString text = box->text();
+    if (value == 0 && text.trimmed().isEmpty()) return true;  // nothing there yet, or erased
+    if (trimmed(text) == trimmed(QString::fromStdString(format_fixed(value, width, decimals)))) return true;
+    const auto it = typed.typed_boxes.find(box);
+    return it != typed.typed_boxes.end() && it->second == text;
+}
+
+// The refinement page's start boxes show what Compute starts from: the cell, and the zero term
+// as the page shows it (its box also takes a typed start value, which Compute reads); the
+// refined values and their sigmas are shown only while a result is held.
+void check_refinement_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
+    auto& p = form1->page4;
+    const TCell& c = crystal.cell;
+    const struct {
+        const QLineEdit* box;
+        double value;
+        int width, decimals;
+    } start[] = {{p.Edit8, c.a, 9, 4},      {p.Edit9, c.b, 9, 4},      {p.Edit10, c.c, 9, 4},
+                 {p.Edit11, c.alpha, 8, 3}, {p.Edit12, c.beta, 8, 3},  {p.Edit13, c.gamma, 8, 3},
+                 {p.Edit29, shown_zero(refine_state.zero_shift), 8, 6}};
+    for (const auto& b : start) {
+        if (box_shows(b.box, b.value, b.width, b.decimals, typed)) continue;
+        found.push_back({"shown start value: " + b.box->objectName().toStdString(),
+                         "\"" + b.box->text().toStdString() + "\", the working data " + format_fixed(b.value, b.width, b.decimals)});
+        return;
+    }
+    if (refine_state.result) return;
+    for (const QLineEdit* e : {p.Edit14, p.Edit15, p.Edit16, p.Edit17, p.Edit18, p.Edit19, p.Edit20, p.Edit21, p.Edit22,
+                               p.Edit23, p.Edit24, p.Edit25, p.Edit32, p.Edit33, p.Edit35, p.Edit36, p.edit41})
+        if (!e->text().trimmed().isEmpty()) {
+            found.push_back({"shown refined value without a result: " + e->objectName().toStdString(),
+                             "\"" + e->text().toStdString() + "\""});
+            return;
+        }
+}
+
+// The Diagram as last drawn shows the working data in the current range and mode: a green line
+// under each calculated reflection in the range, a grey bar at each measured peak, and each
+// pair's number over its measured and under its calculated angle. Positions come from a frame
+// set up here for the picture's size.
+void check_diagram(const ScreenWatch& watch, std::vector<Failure>& found) {
+    if (!form6) return;
+    const int w = form6->ui.Image1->width(), h = form6->ui.Image1->height();
+    PlotFrame f(3, 50);
+    const bool drawn = work_values.angle_max != 0 && f.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta());
+    std::vector<int> lines, bars;
+    std::vector<std::pair<QString, QPoint>> numbers;
+    auto x_of = [&](double two_theta) { return f.to_screen(f.display(two_theta), 0).x; };
+    if (drawn) {
+        for (int i = 1; i <= calc_refl.calc_count; ++i) {
+            const double a = f.display(calc_refl.calc_2theta[i]);
+            if (a >= f.xmin && a <= f.xmax) lines.push_back(x_of(calc_refl.calc_2theta[i]));
+        }
+        for (int i = 1; i <= peaks.peak_count; ++i) bars.push_back(x_of(peaks.peak_angle[i]));
+        for (int i = 1; i <= selection.sel_count; ++i) {
+            numbers.push_back({QString::number(i), QPoint(x_of(selection.sel_obs_2theta[i]) - 4, 15)});
+            numbers.push_back({QString::number(i), QPoint(x_of(selection.sel_calc_2theta[i]) - 4, h - 15)});
+        }
+    }
+    std::vector<int> shown_lines, shown_bars;
+    std::vector<std::pair<QString, QPoint>> shown_numbers;
+    static const QRegularExpression whole_number("^[0-9]+$");
+    for (const PlotCanvas::Stroke& s : watch.diagram) {
+        const bool vertical = s.kind == PlotCanvas::Stroke::line && s.points.size() == 2 && s.points[0].x() == s.points[1].x();
+        if (vertical && s.colour == QColor(0, 128, 0)) shown_lines.push_back(s.points[0].x());
+        if (vertical && s.colour == QColor(128, 128, 128)) shown_bars.push_back(s.points[0].x());
+        if (s.kind == PlotCanvas::Stroke::label && whole_number.match(s.text).hasMatch() && !s.points.empty() &&
+            (s.points[0].y() == 15 || s.points[0].y() == h - 15))
+            shown_numbers.push_back({s.text, s.points[0]});
+    }
+    auto same = [](auto a, auto b) {
+        std::sort(a.begin(), a.end());
+        std::sort(b.begin(), b.end());
+        return a == b;
+    };
+    auto by_point = [](const std::pair<QString, QPoint>& a, const std::pair<QString, QPoint>& b) {
+        return std::tuple(a.first, a.second.x(), a.second.y()) < std::tuple(b.first, b.second.x(), b.second.y());
+    };
+    std::sort(numbers.begin(), numbers.end(), by_point);
+    std::sort(shown_numbers.begin(), shown_numbers.end(), by_point);
+    auto counts = [](std::size_t want, std::size_t got) {
+        return std::to_string(got) + " drawn, " + std::to_string(want) + " in the data";
+    };
+    if (!same(lines, shown_lines))
+        found.push_back({"drawn calculated lines of the Diagram", counts(lines.size(), shown_lines.size())});
+    else if (!same(bars, shown_bars))
+        found.push_back({"drawn measured peaks of the Diagram", counts(bars.size(), shown_bars.size())});
+    else if (numbers != shown_numbers)
+        found.push_back({"drawn pairs of the Diagram", counts(numbers.size(), shown_numbers.size())});
+}
+
 }  // namespace
 
 namespace {
@@ -304,8 +407,9 @@ void watch_screen(ScreenWatch& watch) {
         if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
             typed->box_entered = true;
     });
-    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34})
+    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, form1->page4.Edit29})
         QObject::connect(box, &QLineEdit::textEdited, box, [typed, box](const QString& text) { typed->typed_boxes[box] = text; });
+    if (form6) form6->ui.Image1->canvas.recording = &watch.diagram;
     const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
                                               form1->page3.StringGrid3, form1->page3.StringGrid4, form1->page3.StringGrid5,
                                               form1->page4.StringGrid8, form1->page4.StringGrid6};
@@ -344,6 +448,10 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
         if (!found.empty()) return found;
     }
     check_wavelength_boxes(typed, found);
+    if (!found.empty()) return found;
+    check_refinement_boxes(typed, found);
+    if (!found.empty()) return found;
+    check_diagram(typed, found);
     if (!found.empty()) return found;
     // The count the search panel shows.
     if (Form7->isVisible() && Form7->ui.Panel4->isVisible()) {

@@ -17,6 +17,7 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "plot_canvas.h"
 #include "radio_group.h"
 #include "conditions_window.h"
 #include "routines.h"
@@ -400,13 +401,13 @@ private slots:
         QCOMPARE(calc_refl.calc_count, int16_t(4));
         QCOMPARE(grid_row(1)[2], QString(" 22.224"));
 
-        // a refused generation keeps the list and still shows it
+        // a refused generation leaves no list of other inputs, on the page either
         p.edit1->setText("4");
         p.ListBox2->clearSelection();
         click(p.BitBtn2);
         QCOMPARE(w.svc.errors, QStringList{"No space group!"});
-        QCOMPARE(calc_refl.calc_count, int16_t(4));
-        QCOMPARE(grid_row(4)[1], QString(" 2.0000"));
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+        QCOMPARE(grid_row(1)[1], QString());
     }
 
     void erase_and_the_wavelength_box_drop_the_reflections() {
@@ -421,10 +422,40 @@ private slots:
 
         click(p.BitBtn2);
         selection.sel_count = 1;
+        std::vector<PlotCanvas::Stroke> strokes;
+        form6->ui.Image1->canvas.recording = &strokes;
         form1->ui.edit7->setFocus(Qt::MouseFocusReason);
+        form6->ui.Image1->canvas.recording = nullptr;
         QCOMPARE(calc_refl.calc_count, int16_t(0));
         QCOMPARE(grid_row(1)[1], QString());
         QCOMPARE(selection.sel_count, 1);  // the pairs stay
+        // The Diagram drops the green lines with them.
+        QVERIFY(!strokes.empty());
+        for (const PlotCanvas::Stroke& s : strokes) QVERIFY(s.colour != QColor(0, 128, 0));
+    }
+
+    // Compute starts from the cell in the working data: the refinement page's start boxes show
+    // it as soon as a cell box has stored it, and after a "Calc." stopped by a bad number.
+    void the_start_cell_shows_what_compute_starts_from() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        click(p.BitBtn2);
+        QCOMPARE(form1->page4.Edit8->text(), QString("   4.0000"));
+        p.edit1->setFocus(Qt::MouseFocusReason);
+        p.edit1->selectAll();
+        QTest::keyClicks(p.edit1, "4.3");
+        QTest::keyClick(p.edit1, Qt::Key_Tab);
+        QCOMPARE(crystal.cell.a, 4.3);
+        QCOMPARE(form1->page4.Edit8->text(), QString("   4.3000"));
+
+        // The boxes before a refused one are taken, and shown as taken.
+        p.edit2->setText("4.5");
+        p.edit3->setText("4,x");
+        click(p.BitBtn2);
+        QCOMPARE(w.svc.errors, QStringList{"Error on c"});
+        QCOMPARE(crystal.cell.b, 4.5);
+        QCOMPARE(form1->page4.Edit9->text(), QString("   4.5000"));
     }
 
     void switching_pages_after_calc_keeps_the_reflections() {

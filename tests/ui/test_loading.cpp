@@ -13,6 +13,9 @@
 #include <functional>
 
 #include "diagram_window.h"
+#include "plot_canvas.h"
+#include "pairing.h"
+#include "cell_entry.h"
 #include "file_loading.h"
 #include "harness.h"
 #include "label_text.h"
@@ -72,6 +75,15 @@ fs::path cpi_file(const World& w, const char* name, const char* anode, const cha
 }
 
 // Peaks typed earlier: what a cancelled or refused load must leave alone.
+// A CPI profile from 10 to 60 degrees in steps of 0.5, a peak at 30.
+fs::path wide_cpi_file(const World& w, const char* name, const char* anode, const char* lambda) {
+    std::string text = std::string("SIETRONICS XRD SCAN\r\n10.00\r\n60.00\r\n0.5\r\n") + anode + "\r\n" + lambda +
+                       "\r\n01-Jan-00\r\n00:00\r\nSample name wide cpi\r\nSCANDATA\r\n";
+    for (int i = 0; i <= 100; ++i) text += std::to_string(i == 40 ? 500 : 20) + "\r\n";
+    write_text(w.dir() / name, text);
+    return w.dir() / name;
+}
+
 void typed_peaks() {
     peaks.peak_count = 2;
     peaks.peak_angle[1] = 25.25;
@@ -578,6 +590,118 @@ private slots:
             form1->page4.Color95Button10->click();
             QVERIFY2(std::fabs(work_values.work_lambda - lambda) < 5e-6,
                      qPrintable(QString("%1: Compute took %2").arg(l.what).arg(work_values.work_lambda)));
+        }
+    }
+
+    // A load that brings another wavelength or range renews the calculated lines (Bragg's law
+    // for the new wavelength), the pairs that stay take their own reflection's new angle, and
+    // both pages' lists and the Diagram show it, the page in front staying in front.
+    void the_calculated_lines_follow_a_loaded_wavelength() {
+        struct Load {
+            const char* what;
+            std::function<void(World&)> run;
+            bool keeps_pairs;  // peak files replace the pairs' peaks
+        };
+        const Load loads[] = {
+            {"a Co .dif",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.78897)));
+                 form1->ui.SiemensFormatdif1->trigger();
+             },
+             false},
+            {"a Mo .dif",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(dif_file(w, "mo.dif", 0.7093)));
+                 form1->ui.SiemensFormatdif1->trigger();
+             },
+             false},
+            {"XFIT peaks and the dialog's Co",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  50.000"})));
+                 form1->ui.XFITFormat1->trigger();
+                 wait_for_dialog();
+                 choose_source("Co");
+                 press_ok();
+             },
+             false},
+            {"a Mo profile",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "mo.cpi", "Mo", "0.7107")));
+                 form1->ui.CPIFormatcpi1->trigger();
+             },
+             true},
+            {"a profile without wavelength and the dialog's Fe",
+             [](World& w) {
+                 w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "scan.cpi", "Cu", "0.0")));
+                 form6->PopupMenu2->actions()[2]->trigger();
+                 wait_for_dialog();
+                 choose_source("Fe");
+                 press_ok();
+             },
+             true},
+        };
+        const double a = 4.15;
+        auto angle_of = [&](int n2, double lambda) { return 2 * std::asin(lambda * std::sqrt(double(n2)) / (2 * a)) * 180 / M_PI; };
+        for (const Load& l : loads) {
+            World w;
+            w.start();
+            // Cubic, a = 4.15, Cu: "Calc." and the pair 1 1 1.
+            crystal.system_code = "CUBI";
+            crystal.space_group = "No ext.";
+            crystal.cell = TCell{a, a, a, 90, 90, 90};
+            work_values.work_lambda = 1.5418;
+            work_values.angle_min = work_values.full_angle_min = 5;
+            work_values.angle_max = work_values.full_angle_max = 120;
+            show_current_values();
+            QVERIFY(check_and_generate_reflections());
+            selection.sel_count = 1;
+            selection.sel_h[1] = selection.sel_k[1] = selection.sel_l[1] = 1;
+            selection.sel_obs_2theta[1] = selection.sel_calc_2theta[1] = static_cast<float>(angle_of(3, 1.5418));
+            fill_calc_grid();
+            fill_calc_list();
+            fill_selection_list();
+            draw_diagram();
+            form1->ui.PageControl1->setCurrentWidget(form1->TabSheet3);
+
+            std::vector<PlotCanvas::Stroke> strokes;
+            form6->ui.Image1->canvas.recording = &strokes;
+            l.run(w);
+            form6->ui.Image1->canvas.recording = nullptr;
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(l.what + (": " + w.svc.errors.join("; "))));
+            const double lambda = work_values.work_lambda;
+            QVERIFY2(std::fabs(lambda - 1.5418) > 0.1, l.what);
+            const QString what = QString(l.what) + ": ";
+
+            QVERIFY2(calc_refl.calc_count > 0, l.what);
+            for (int i = 1; i <= calc_refl.calc_count; ++i) {
+                const int n2 = calc_refl.calc_h[i] * calc_refl.calc_h[i] + calc_refl.calc_k[i] * calc_refl.calc_k[i] +
+                               calc_refl.calc_l[i] * calc_refl.calc_l[i];
+                QVERIFY2(std::fabs(calc_refl.calc_2theta[i] - angle_of(n2, lambda)) < 1e-3,
+                         qPrintable(what + QString("line %1 at %2").arg(i).arg(calc_refl.calc_2theta[i])));
+                QVERIFY2(calc_refl.calc_2theta[i] >= work_values.full_angle_min - 1e-4 &&
+                             calc_refl.calc_2theta[i] <= work_values.full_angle_max + 1e-4,
+                         qPrintable(what + QString("line %1 outside the range").arg(i)));
+            }
+            const auto row = calc_grid_row(1, false);
+            QCOMPARE(VclGrid(form1->page2.StringGrid1).cells(2, 1), QString::fromStdString(row[2]));
+            QCOMPARE(VclGrid(form1->page3.StringGrid5).cells(2, 1).trimmed(), QString::fromStdString(row[2]).trimmed());
+            if (l.keeps_pairs) {
+                QCOMPARE(selection.sel_count, 1);
+                const int j = find_calc_reflection(1, 1, 1);
+                QVERIFY2(j > 0, l.what);
+                QCOMPARE(selection.sel_calc_2theta[1], calc_refl.calc_2theta[j]);
+                QCOMPARE(VclGrid(form1->page4.StringGrid8).cells(3, 1).trimmed(),
+                         fixed(calc_refl.calc_2theta[j], 8, 3).trimmed());
+            }
+            std::vector<int> drawn, expected;
+            for (const PlotCanvas::Stroke& s : strokes)
+                if (s.kind == PlotCanvas::Stroke::line && s.colour == QColor(0, 128, 0)) drawn.push_back(s.points[0].x());
+            for (int i = 1; i <= calc_refl.calc_count; ++i) {
+                const double x = form6->diag.display(calc_refl.calc_2theta[i]);
+                if (x >= form6->diag.xmin && x <= form6->diag.xmax) expected.push_back(form6->diagram_to_screen(x, 0).x);
+            }
+            QVERIFY2(drawn == expected, l.what);
+            QCOMPARE(form1->ui.PageControl1->currentWidget(), form1->TabSheet3);
         }
     }
 

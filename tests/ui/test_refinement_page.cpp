@@ -8,11 +8,13 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <cmath>
+#include <functional>
 
 #include "diagram_window.h"
 #include "harness.h"
 #include "number_text.h"
 #include "peak_window.h"
+#include "peak_files.h"
 #include "radio_group.h"
 #include "refinement_results.h"
 #include "routines.h"
@@ -419,6 +421,71 @@ private slots:
         QTest::mouseClick(p.Color95Button11, Qt::LeftButton);
         QCOMPARE(w.svc.errors.size(), 1);
         QCOMPARE(crystal.cell.a, a);
+    }
+
+    // A command that drops the result empties its refined values and sigmas with its list:
+    // none may stand beside start values they are not the result of.
+    void a_dropped_result_takes_its_refined_values_along() {
+        const struct {
+            const char* what;
+            std::function<void(World&)> run;
+        } drops[] = {
+            {"Calc.", [](World&) { QTest::mouseClick(form1->page2.BitBtn2, Qt::LeftButton); }},
+            {"a new selection",
+             [](World&) {
+                 peaks.peak_count = selection.sel_count;  // the measured lines the pairs were made of
+                 for (int i = 1; i <= peaks.peak_count; ++i) peaks.peak_angle[i] = selection.sel_obs_2theta[i];
+                 QTest::mouseClick(form1->page3.Color95Button9, Qt::LeftButton);
+             }},
+            {"a peak file of another wavelength",
+             [](World& w) {
+                 const TWorkingData saved = working_data;
+                 work_values.work_lambda = 1.78897;
+                 peaks.peak_count = 2;
+                 peaks.peak_angle[1] = 24.9;
+                 peaks.peak_angle[2] = 35.5;
+                 peaks.peak_intensity[1] = peaks.peak_intensity[2] = 100;
+                 write_bruker_peaks(w.dir() / "co.dif");
+                 working_data = saved;
+                 FileDialog d;
+                 d.file_name = QString::fromStdString((w.dir() / "co.dif").string());
+                 w.svc.dialog_results.push_back(d);
+                 form1->ui.SiemensFormatdif1->trigger();
+             }},
+        };
+        for (const auto& d : drops) {
+            World w;
+            lab6_start(w);
+            compute();
+            QVERIFY(refine_state.result && !refined_column_empty());
+            d.run(w);
+            QVERIFY2(!refine_state.result, d.what);
+            QVERIFY2(grid_empty(page().StringGrid6), d.what);
+            QVERIFY2(refined_column_empty(), qPrintable(d.what + QString(": ") + refined_column().join("|")));
+            QVERIFY2(page().edit41->text().isEmpty(), d.what);
+        }
+    }
+
+    // Another system chosen without "Calc.": Exchange's regeneration is refused, and no list of
+    // the old system stays to re-pair against or to pair with later.
+    void a_refused_regeneration_leaves_no_list() {
+        World w;
+        fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups/H.pos", w.dir() / "H.pos");
+        lab6_start(w);
+        crystal.space_group = "PM-3M";
+        compute();
+        const TSelection pairs = selection;
+        QVERIFY(calc_refl.calc_count > 0);
+        form1->page2.ListBox1->setCurrentRow(3);  // "Hexa.", as clicked
+        form1->set_systeme();
+        QCOMPARE(crystal.system_code, std::string("HEXA"));
+        QTest::mouseClick(page().Color95Button11, Qt::LeftButton);
+        QCOMPARE(w.svc.errors, QStringList{"Space group not found!"});
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+        QVERIFY(grid_empty(form1->page3.StringGrid5) || VclGrid(form1->page3.StringGrid5).cells(0, 1).isEmpty());
+        QVERIFY(VclGrid(form1->page2.StringGrid1).cells(0, 1).isEmpty());
+        for (int i = 1; i <= pairs.sel_count; ++i)  // nothing to re-pair against: each keeps its line
+            QCOMPARE(selection.sel_calc_2theta[i], pairs.sel_calc_2theta[i]);
     }
 
     void exchange_keeps_the_pairs_indices_when_a_nearer_line_has_others() {
