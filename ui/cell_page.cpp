@@ -381,6 +381,7 @@ void Tform1::sauve_maille() {
     const GenerationInputs before = generation_inputs();
     const PageRead read = read_cell_params();
     follow_generation_inputs(before);  // the page's wavelength and range are read too
+    draw_diagram();                    // in the range read
     // Saving after a refused number would write values the user did not type.
     if (read == PageRead::bad_number) return;
     if (has_zero_parameter(crystal.cell)) {

@@ -144,6 +144,8 @@ void Tform6::resizeEvent(QResizeEvent*) {
 
 bool Tform6::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) guarded([this] { init_active(); });
+    // Commands of the peak window, which hides this one, change what it shows.
+    if (e->type() == QEvent::Show) guarded([this] { draw(); });
     return QWidget::event(e);
 }
 

@@ -336,9 +336,9 @@ void check_refinement_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
 // The Diagram as last drawn shows the working data in the current range and mode: a green line
 // under each calculated reflection in the range, a grey bar at each measured peak, and each
 // pair's number over its measured and under its calculated angle. Positions come from a frame
-// set up here for the picture's size.
+// set up here for the picture's size. A hidden Diagram is drawn again when it shows.
 void check_diagram(const ScreenWatch& watch, std::vector<Failure>& found) {
-    if (!form6) return;
+    if (!form6 || !form6->isVisible()) return;
     const int w = form6->ui.Image1->width(), h = form6->ui.Image1->height();
     PlotFrame f(3, 50);
     const bool drawn = work_values.angle_max != 0 && f.set_up(w, h, work_values.angle_min, work_values.angle_max, display_theta());

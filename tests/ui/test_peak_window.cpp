@@ -555,6 +555,32 @@ private slots:
         QCOMPARE(Form7->ui.Panel1->text(), QString("quartz.raw:  Quartz, 2 h scan"));
     }
 
+    // The Diagram shows the peaks this window adds and erases: drawn at once, and again when it
+    // shows after this window hid it, however it is shown.
+    void the_diagram_shows_the_peaks_this_window_changes() {
+        World w;
+        w.start();
+        load_scene();
+        set_peaks({{60, 50, 3}});
+        form6->show();
+        activate();
+        QVERIFY(!form6->isVisible());
+        auto diagram_bars = [] {
+            std::vector<Stroke> strokes;
+            form6->ui.Image1->canvas.recording = &strokes;
+            form6->show();
+            form6->ui.Image1->canvas.recording = nullptr;
+            form6->hide();
+            return of_kind(strokes, Stroke::line, QColor(128, 128, 128)).size();
+        };
+        click(Qt::LeftButton, QPoint(486, 150));
+        QCOMPARE(peaks.peak_count, 2);
+        QCOMPARE(diagram_bars(), std::size_t(2));
+        QTest::mouseClick(Form7->ui.BitBtn2, Qt::LeftButton);  // erases the peaks
+        QCOMPARE(peaks.peak_count, 0);
+        QCOMPARE(diagram_bars(), std::size_t(0));
+    }
+
     void search_panel_finds_and_classifies_peaks() {
         World w;
         w.start();
