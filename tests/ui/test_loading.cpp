@@ -112,6 +112,57 @@ void wait_for_dialog() {
     QVERIFY(QTest::qWaitForWindowActive(flilambda));
 }
 
+// Loads whose wavelength becomes the working one, from the menus and through the "Lambda
+// missing" dialog.
+struct AdoptingLoad {
+    const char* what;
+    std::function<void(World&)> run;
+    double lambda;     // the working wavelength the load brings
+    bool keeps_pairs;  // a profile leaves the peaks, and the pairs, as they were
+};
+
+const std::vector<AdoptingLoad>& adopting_loads() {
+    static const std::vector<AdoptingLoad> loads = {
+        {"a Co .dif",
+         [](World& w) {
+             w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.79026)));
+             form1->ui.SiemensFormatdif1->trigger();
+         },
+         1.79026, false},
+        {"a Mo .dif",
+         [](World& w) {
+             w.svc.dialog_results.push_back(chosen(dif_file(w, "mo.dif", 0.7107)));
+             form1->ui.SiemensFormatdif1->trigger();
+         },
+         0.7107, false},
+        {"XFIT peaks and the dialog's Co",
+         [](World& w) {
+             w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  50.000"})));
+             form1->ui.XFITFormat1->trigger();
+             wait_for_dialog();
+             choose_source("Co");
+             press_ok();
+         },
+         1.7902, false},  // the table's mean K-alpha of Co
+        {"a Mo profile",
+         [](World& w) {
+             w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "mo.cpi", "Mo", "0.7107")));
+             form1->ui.CPIFormatcpi1->trigger();
+         },
+         0.7107, true},
+        {"a profile without wavelength and the dialog's Fe",
+         [](World& w) {
+             w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "scan.cpi", "Cu", "0.0")));
+             form6->PopupMenu2->actions()[2]->trigger();
+             wait_for_dialog();
+             choose_source("Fe");
+             press_ok();
+         },
+         1.93735, true},
+    };
+    return loads;
+}
+
 }  // namespace
 
 class LoadingTest : public QObject {
@@ -519,50 +570,7 @@ private slots:
     // A load whose wavelength becomes the working one shows it in every box that shows the
     // working wavelength, the refinement page's start box among them: Compute reads that box.
     void every_wavelength_box_follows_an_adopted_wavelength() {
-        struct Load {
-            const char* what;
-            std::function<void(World&)> run;
-            double lambda;  // the working wavelength the load brings
-        };
-        const Load loads[] = {
-            {"a Co .dif",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.79026)));
-                 form1->ui.SiemensFormatdif1->trigger();
-             },
-             1.79026},
-            {"a Mo .dif",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(dif_file(w, "mo.dif", 0.7107)));
-                 form1->ui.SiemensFormatdif1->trigger();
-             },
-             0.7107},
-            {"XFIT peaks and the dialog's Co",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000"})));
-                 form1->ui.XFITFormat1->trigger();
-                 wait_for_dialog();
-                 choose_source("Co");
-                 press_ok();
-             },
-             1.7902},  // the table's mean K-alpha of Co
-            {"a Mo profile",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(cpi_file(w, "mo.cpi", "Mo", "0.7107")));
-                 form1->ui.CPIFormatcpi1->trigger();
-             },
-             0.7107},
-            {"a profile without wavelength and the dialog's Fe",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(cpi_file(w, "scan.cpi", "Cu", "0.0")));
-                 form6->PopupMenu2->actions()[2]->trigger();
-                 wait_for_dialog();
-                 choose_source("Fe");
-                 press_ok();
-             },
-             1.93735},
-        };
-        for (const Load& l : loads) {
+        for (const AdoptingLoad& l : adopting_loads()) {
             World w;
             w.start();
             Form7->show();
@@ -597,52 +605,9 @@ private slots:
     // for the new wavelength), the pairs that stay take their own reflection's new angle, and
     // both pages' lists and the Diagram show it, the page in front staying in front.
     void the_calculated_lines_follow_a_loaded_wavelength() {
-        struct Load {
-            const char* what;
-            std::function<void(World&)> run;
-            bool keeps_pairs;  // peak files replace the pairs' peaks
-        };
-        const Load loads[] = {
-            {"a Co .dif",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(dif_file(w, "co.dif", 1.78897)));
-                 form1->ui.SiemensFormatdif1->trigger();
-             },
-             false},
-            {"a Mo .dif",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(dif_file(w, "mo.dif", 0.7093)));
-                 form1->ui.SiemensFormatdif1->trigger();
-             },
-             false},
-            {"XFIT peaks and the dialog's Co",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  50.000"})));
-                 form1->ui.XFITFormat1->trigger();
-                 wait_for_dialog();
-                 choose_source("Co");
-                 press_ok();
-             },
-             false},
-            {"a Mo profile",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "mo.cpi", "Mo", "0.7107")));
-                 form1->ui.CPIFormatcpi1->trigger();
-             },
-             true},
-            {"a profile without wavelength and the dialog's Fe",
-             [](World& w) {
-                 w.svc.dialog_results.push_back(chosen(wide_cpi_file(w, "scan.cpi", "Cu", "0.0")));
-                 form6->PopupMenu2->actions()[2]->trigger();
-                 wait_for_dialog();
-                 choose_source("Fe");
-                 press_ok();
-             },
-             true},
-        };
         const double a = 4.15;
         auto angle_of = [&](int n2, double lambda) { return 2 * std::asin(lambda * std::sqrt(double(n2)) / (2 * a)) * 180 / M_PI; };
-        for (const Load& l : loads) {
+        for (const AdoptingLoad& l : adopting_loads()) {
             World w;
             w.start();
             // Cubic, a = 4.15, Cu: "Calc." and the pair 1 1 1.
