@@ -292,9 +292,9 @@ GenerationInputs generation_inputs() {
     return {work_values.work_lambda, work_values.full_angle_min, work_values.full_angle_max};
 }
 
-void follow_generation_inputs(const GenerationInputs& before) {
+void follow_generation_inputs(const GenerationInputs& before, bool always) {
     const GenerationInputs now = generation_inputs();
-    if (now == before) return;
+    if (now == before && !always) return;
     if (now.lambda != before.lambda) clear_result_grid();  // Exchange would bring the old wavelength back
     if (calc_refl.calc_count <= 0) return;
     // Lines of another wavelength or range would be paired and refined as these.

@@ -64,7 +64,7 @@ void Tform1::relit_theta_range() {
     if (peaks.peak_count > 0) fill_search_grid();
     show_current_values();  // the refinement page's start wavelength too
     if (calc_refl.calc_count > 0) ui.PageControl1->setCurrentWidget(TabSheet2);  // the lines shown again
-    follow_generation_inputs(before);
+    follow_generation_inputs(before, true);
     draw_diagram();
     draw_pattern();
 }

@@ -38,8 +38,9 @@ GenerationInputs generation_inputs();
 // (`before` is what it found): when it did, a result refined at another wavelength goes, and
 // calculated reflections, where there are any, are generated again, the pairs take the angles
 // of their own indices, and both pages' lists, the start list and the Diagram follow. The page
-// shown stays.
-void follow_generation_inputs(const GenerationInputs& before);
+// shown stays. `always`: the reflections are generated again even when neither changed (the
+// cell may have).
+void follow_generation_inputs(const GenerationInputs& before, bool always = false);
 // Selection page.
 void clear_peak_list();
 void clear_calc_list();
