@@ -15,7 +15,9 @@ struct TRawReflection {
 
 // Rebuilds calc_refl from crystal.cell, crystal.space_group, work_values.work_lambda and
 // the full angle range: every allowed reflection in the range, sorted by decreasing d,
-// those within 0.001 angstrom of a group's first member merged into one entry.
+// those within 0.001 angstrom of a group's first member merged into one entry, which
+// shows the d-spacing, the angle and the indices of that first member (or of an equivalent
+// of it with non-negative indices).
 // A refused space group leaves the list as it was; ArithmeticError for a cell or
 // wavelength that gives no finite index bound.
 void generate_reflections();
