@@ -16,6 +16,11 @@ namespace torvan {
 namespace {
 
 constexpr double kSameD = 0.001;  // angstrom
+// Relative d-spacing difference within which a merged member is an equivalent of the
+// group's first: the truncated degree constant of the cell mathematics parts equivalents
+// by up to about 5e-6. The merge itself takes in reflections up to 0.001 angstrom away,
+// tenths of a degree at high angles.
+constexpr double kSameReflection = 1e-5;
 
 // Index bound of one axis. The reciprocal length alone is too short for oblique cells
 // (|h| can reach a / d_min), so the larger of the two bounds is taken.
@@ -99,11 +104,14 @@ void merge_candidates(const std::vector<TRawReflection>& c, double lambda) {
             out = kMaxCalcFilled;
             break;
         }
+        // The entry shows the d-spacing of its first member, so its indices are those of
+        // the first member or of an equivalent of it, non-negative ones preferred.
         int32_t h0 = c[i].h, k0 = c[i].k, l0 = c[i].l;
         for (std::size_t j = i + 1; j < n; ++j) {
             if (merged[j]) continue;
             if (std::fabs(c[j].d - c[i].d) > kSameD) break;
-            if (c[j].h >= 0 && c[j].k >= 0 && c[j].l >= 0) {
+            const bool same = std::fabs(c[j].d - c[i].d) <= kSameReflection * c[i].d;
+            if (same && c[j].h >= 0 && c[j].k >= 0 && c[j].l >= 0) {
                 h0 = c[j].h;
                 k0 = c[j].k;
                 l0 = c[j].l;

@@ -15,7 +15,9 @@ struct TRawReflection {
 
 // Rebuilds calc_refl from crystal.cell, crystal.space_group, work_values.work_lambda and
 // the full angle range: every allowed reflection in the range, sorted by decreasing d,
-// those within 0.001 angstrom of a group's first member merged into one entry.
+// those within 0.001 angstrom of a group's first member merged into one entry, which
+// shows the d-spacing, the angle and the indices of that first member (or of an equivalent
+// of it with non-negative indices).
 // False, with its message shown and no list left, when the space group is refused or the
 // range holds too many candidates: a list of another cell, wavelength or range would pass
 // for this one's. ArithmeticError, with no list left, for a cell or wavelength that gives

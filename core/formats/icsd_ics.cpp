@@ -1,7 +1,8 @@
 // ICSD cell records ".ics": read only. The "TITL", "CELL" and "SGR" records give the title,
-// the cell and the space group.
+// the cell and the space group; a file that gives no cell is refused.
 #include <string>
 
+#include "cell_entry.h"
 #include "cell_files.h"
 #include "list1.h"
 #include "number_text.h"
@@ -37,8 +38,6 @@ bool parse_icsd_cell(std::string text, TCell& cell) {
 
 CellFileData read_ics(Bytes bytes) {
     const std::string_view text = text_of(bytes, TextEnd::at_ctrl_z);
-    // A file without a single record would leave the cell as it was and look read.
-    if (trim_blanks(text).empty()) refuse_naming_file("No cell found in ", ".");
     TextReader in(text);
     CellFileData c;
     while (!in.at_end()) {
@@ -53,7 +52,8 @@ CellFileData read_ics(Bytes bytes) {
         const std::string_view text = trim_blanks(rest);
         if (key == "CELL") {
             TCell cell;
-            if (!parse_icsd_cell(std::string(text), cell)) refuse("Cell parameters not found!");
+            if (!parse_icsd_cell(std::string(text), cell) || has_zero_parameter(cell))
+                refuse("Cell parameters not found!");
             c.cell = cell;
         } else if (key == "SGR") {
             const auto open = text.find('(');
@@ -65,6 +65,8 @@ CellFileData read_ics(Bytes bytes) {
             break;
         }
     }
+    // The title and the symbol of one file with the cell of another would look read.
+    if (!c.cell) refuse_naming_file("No cell found in ", ": it needs a CELL record before its SGR record.");
     return c;
 }
 

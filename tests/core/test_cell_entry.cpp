@@ -367,12 +367,15 @@ TEST_F(CellFileImport, TheReaderFollowsTheName) {
     }
     EXPECT_TRUE(hooks.errors.empty());
 
-    // nothing at all in an ".ics": said, and nothing changes
+    // an ".ics" that gives no cell: said, and nothing changes (neither its title nor its symbol
+    // is taken with the cell of the file before)
     const TCrystal before = crystal;
-    for (const char* empty : {"", " \r\n\r\n"}) {
+    for (const char* no_cell : {"", " \r\n\r\n", "TITL Sodium chloride\r\nSGR  F m -3 m (225)\r\n",
+                                "TITL NaCl\r\nSGR  F m -3 m (225)\r\nCELL a=5.64 b=5.64 c=5.64 A=90 B=90 G=90\r\n"}) {
+        SCOPED_TRACE(no_cell);
         hooks.errors.clear();
-        EXPECT_FALSE(import_cell_file(save(empty, "e.ics"), CellFileKind::cry));
-        EXPECT_EQ(hooks.errors, std::vector<std::string>{"No cell found in e.ics."});
+        EXPECT_FALSE(import_cell_file(save(no_cell, "e.ics"), CellFileKind::cry));
+        EXPECT_EQ(hooks.errors, std::vector<std::string>{"No cell found in e.ics: it needs a CELL record before its SGR record."});
         EXPECT_TRUE(crystal == before);
     }
     hooks.errors.clear();

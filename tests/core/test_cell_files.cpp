@@ -113,35 +113,38 @@ TEST_F(CellFiles, IcsSymbols) {
         {"SGR P 1 (1)", "P1"},
         {"  SGR P 1 (1)", "before"},  // the key is the first four characters of the line
     };
+    const std::string cell = "CELL a=5 b=5 c=5 A=90 B=90 G=90\r\n";
     for (const auto& [line, symbol] : cases) {
         crystal.space_group = "before";
-        ASSERT_TRUE(test::load(read_icsd_cell, save(std::string(line) + "\r\n", "c.ics")));
+        ASSERT_TRUE(test::load(read_icsd_cell, save(cell + line + "\r\n", "c.ics")));
         EXPECT_EQ(crystal.space_group, symbol) << line;
     }
     // no symbol before "(" or no "(": the current symbol stays
     for (const char* line : {"SGR  (194)", "SGR  P 63/m m c"}) {
         crystal.space_group = "before";
-        ASSERT_TRUE(test::load(read_icsd_cell, save(std::string(line) + "\r\n", "c.ics")));
+        ASSERT_TRUE(test::load(read_icsd_cell, save(cell + line + "\r\n", "c.ics")));
         EXPECT_EQ(crystal.space_group, "before") << line;
     }
 }
 
-TEST_F(CellFiles, IcsRecordOrderAndMissingRecords) {
+// A file that gives no cell is refused whole: its title and symbol with the cell of the file
+// before would look like one file read.
+TEST_F(CellFiles, IcsWithoutCellIsRefused) {
     crystal.cell = {1, 2, 3, 90, 90, 90};
     crystal.cell_initial = crystal.cell;
     crystal.system_code = "ORTH";
+    crystal.space_group = "PNMA";
+    crystal.work_title = "kept";
     const TCrystal before = crystal;
-    // the symbol record ends the reading
-    ASSERT_TRUE(test::load(read_icsd_cell, save("SGR  P 1 (1)\r\nCELL a=5 b=5 c=5 A=90 B=90 G=90\r\nTITL late\r\n", "c.ics")));
-    EXPECT_EQ(crystal.cell, before.cell);
-    EXPECT_EQ(crystal.system_code, "ORTH");
-    EXPECT_EQ(crystal.work_title, "");
-    // no CELL record: cell, start cell and system stay, no message
-    ASSERT_TRUE(test::load(read_icsd_cell, save("TITL x\r\nREM nothing\r\n", "c.ics")));
-    EXPECT_EQ(crystal.cell, before.cell);
-    EXPECT_EQ(crystal.cell_initial, before.cell_initial);
-    EXPECT_EQ(crystal.system_code, "ORTH");
-    EXPECT_TRUE(hooks.errors.empty());
+    for (const char* text : {"TITL Sodium chloride\r\nSGR  F m -3 m (225)\r\n", "TITL x\r\nREM nothing\r\n",
+                             // the symbol record ends the reading
+                             "SGR  P 1 (1)\r\nCELL a=5 b=5 c=5 A=90 B=90 G=90\r\nTITL late\r\n", "\x1a", ""}) {
+        SCOPED_TRACE(text);
+        hooks.errors.clear();
+        EXPECT_FALSE(test::load(read_icsd_cell, save(text, "c.ics")));
+        EXPECT_EQ(hooks.errors, std::vector<std::string>{"No cell found in c.ics: it needs a CELL record before its SGR record."});
+        EXPECT_EQ(crystal, before);
+    }
 }
 
 TEST_F(CellFiles, IcsCellNotFound) {
@@ -150,7 +153,7 @@ TEST_F(CellFiles, IcsCellNotFound) {
     crystal.work_title = "kept";
     const TCrystal before = crystal;
     for (const char* record : {"CELL a=5.4 b=5.4 c=5.4 A=90 B=90 G=9x", "CELL a=5.4 b=5.4 c=5.4 A=90 B=90",
-                               "CELL a=5.4(2 b=5.4 c=5.4 A=90 B=90 G=90", "CELL"}) {
+                               "CELL a=5.4(2 b=5.4 c=5.4 A=90 B=90 G=90", "CELL", "CELL a=5.4 b=5.4 c=0 A=90 B=90 G=90"}) {
         SCOPED_TRACE(record);
         hooks.errors.clear();
         EXPECT_FALSE(test::load(read_icsd_cell, save(std::string("TITL new title\r\n") + record + "\r\nSGR P 1 (1)\r\n", "c.ics")));

@@ -67,7 +67,7 @@ TEST_F(CoreTest, EachFormatByNameFilterMenuAndCutFile) {
          "t\r\nCUBI\r\nPM-3M\r\n4 4 4 90 90\r\n",
          "No cell in cut.cry: its fourth line must hold a, b, c, alpha, beta and gamma, none of them 0."},
         {"ics", FileKind::cell, "/d/q.ICS", 2, "ICSD Format (*.ics)", "&ICSD Format (*.ics)", false, " \r\n",
-         "No cell found in cut.ics."},
+         "No cell found in cut.ics: it needs a CELL record before its SGR record."},
     };
     ASSERT_EQ(std::size(cases), file_formats().size());
     test::TempDir dir;

@@ -1,3 +1,5 @@
+#include <gemmi/unitcell.hpp>
+
 #include <cmath>
 #include <algorithm>
 #include <fstream>
@@ -78,13 +80,49 @@ TEST_F(GenerationTest, RhombohedralSystemUsesAPrimitiveLattice) {
     EXPECT_GT(calc_refl.calc_count, 0);
 }
 
+// Every entry's indices are those of a reflection at the entry's own d-spacing and angle,
+// also where reflections of other d-spacings (within 0.001 angstrom) are merged into it.
+// Reference: gemmi's d-spacing of the shown indices and Bragg's law with an exact pi.
+TEST_F(GenerationTest, EveryEntryShowsTheIndicesOfItsOwnAngle) {
+    struct Case { const char* system; const char* group; TCell cell; };
+    const Case cases[] = {
+        {"HEXA", "P3221", {4.9134, 4.9134, 5.4052, 90, 90, 120}},    // quartz
+        {"HEXA", "R-3C", {4.7589, 4.7589, 12.991, 90, 90, 120}},     // corundum
+        {"HEXA", "No ext.", {3.2094, 3.2094, 5.2108, 90, 90, 120}},
+        {"ORTH", "PNMA", {5.3, 7.7, 9.1, 90, 90, 90}},
+        {"QUAD", "P42/MNM", {4.5937, 4.5937, 2.9587, 90, 90, 90}},   // rutile
+        {"QUAD", "No ext.", {6.3, 6.3, 9.7, 90, 90, 90}},
+        {"CUBI", "FD-3M", {5.4309, 5.4309, 5.4309, 90, 90, 90}},
+        {"MONO", "P21/C", {7.2, 8.9, 10.3, 90, 103.7, 90}},
+        {"RHOM", "R-3C", {5.128, 5.128, 5.128, 55.28, 55.28, 55.28}},
+    };
+    const double lambda = 1.5406;
+    const double deg = 180 / 3.14159265358979323846;
+    for (const Case& c : cases) {
+        setup(c.cell, c.system, c.group, lambda, 5, 150);
+        generate_reflections();
+        ASSERT_TRUE(hooks.errors.empty()) << c.group;
+        ASSERT_GT(calc_refl.calc_count, 10) << c.group;
+        const gemmi::UnitCell uc(c.cell.a, c.cell.b, c.cell.c, c.cell.alpha, c.cell.beta, c.cell.gamma);
+        for (int i = 1; i <= calc_refl.calc_count; ++i) {
+            const int h = calc_refl.calc_h[i], k = calc_refl.calc_k[i], l = calc_refl.calc_l[i];
+            const double d = uc.calculate_d({h, k, l});
+            const double tth = 2 * std::asin(lambda / (2 * d)) * deg;
+            EXPECT_NEAR(calc_refl.calc_d[i], d, 1e-5 * d) << c.system << ' ' << c.group << ' ' << h << ' ' << k << ' ' << l;
+            EXPECT_NEAR(calc_refl.calc_2theta[i], tth, 0.002) << c.system << ' ' << c.group << ' ' << h << ' ' << k << ' ' << l;
+        }
+    }
+}
+
 TEST(Merging, GroupsAreMeasuredFromTheirFirstMember) {
     reset_working_data();
     std::vector<TRawReflection> c = {{1, 0, 0, 2.0000}, {0, 1, 0, 1.9995}, {0, 0, 1, 1.9989}};
     merge_candidates(c, 1.5418);
     ASSERT_EQ(calc_refl.calc_count, 2);
     EXPECT_FLOAT_EQ(calc_refl.calc_d[1], 2.0f);
-    EXPECT_EQ(calc_refl.calc_k[1], 1);  // the last non-negative member
+    // the indices of the member whose d is shown, not of the later 0 1 0 at 1.9995
+    EXPECT_EQ(calc_refl.calc_h[1], 1);
+    EXPECT_EQ(calc_refl.calc_k[1], 0);
     EXPECT_FLOAT_EQ(calc_refl.calc_d[2], 1.9989f);
 }
 

@@ -2,6 +2,7 @@
 // the generation equals the list built from gemmi's systematic absences over a box
 // larger than any reflection of the range can need.
 #include <gemmi/symmetry.hpp>
+#include <gemmi/unitcell.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -125,17 +126,24 @@ protected:
         if (ref.size() > 999) ref.resize(999);
         const int n = calc_refl.calc_count;
         EXPECT_EQ(n, static_cast<int>(ref.size())) << where;
+        const gemmi::UnitCell uc(cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma);
         for (int i = 1; i <= std::min<int>(n, static_cast<int>(ref.size())); ++i) {
             if (std::fabs(calc_refl.calc_d[i] - ref[static_cast<std::size_t>(i - 1)]) > 2e-5) {
                 ADD_FAILURE() << where << ": entry " << i << " d " << calc_refl.calc_d[i] << ", gemmi "
                               << ref[static_cast<std::size_t>(i - 1)];
                 break;
             }
-            // The indices shown are those of a reflection gemmi allows.
+            // The indices shown are those of a reflection gemmi allows, at the d shown.
             const gemmi::Op::Miller hkl{calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i]};
             if (ops.is_systematically_absent(hkl)) {
                 ADD_FAILURE() << where << ": entry " << i << " shows the absent reflection " << hkl[0] << ' '
                               << hkl[1] << ' ' << hkl[2];
+                break;
+            }
+            // (relative: the cell mathematics' truncated degree constant moves d by a few 1e-6 of it)
+            if (std::fabs(calc_refl.calc_d[i] - uc.calculate_d(hkl)) > 1e-5 * calc_refl.calc_d[i]) {
+                ADD_FAILURE() << where << ": entry " << i << " d " << calc_refl.calc_d[i] << " shows " << hkl[0] << ' '
+                              << hkl[1] << ' ' << hkl[2] << " at " << uc.calculate_d(hkl);
                 break;
             }
         }

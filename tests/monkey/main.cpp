@@ -17,6 +17,7 @@
 #include <cmath>
 #include <iostream>
 
+#include "diagram_window.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
@@ -297,6 +298,8 @@ private slots:
         }
 
         // A Diagram drawn before the last change of its lines, peaks or pairs.
+        form6->show();  // the peak window hid it
+        QVERIFY(!s.check());
         auto drawn_one_less = [&](auto& count, const char* signature) {
             const auto kept = count;
             --count;

@@ -672,13 +672,21 @@ private slots:
         QCOMPARE(selected(p.ListBox2), QString("No ext."));
         QCOMPARE(crystal.space_group, std::string("No ext."));
 
-        // an empty file: said, and the cell stays
+        // a file that gives no cell, empty or with a title and a symbol: said, and the title,
+        // the symbol, the cell and the list stay
         const TCrystal before = crystal;
-        write_file(w.dir() / "empty.ics", "");
-        w.svc.dialog_results.push_back(chosen(w.dir() / "empty.ics"));
-        form1->ui.CSIformt1->trigger();
-        QCOMPARE(w.svc.errors.last(), QString("No cell found in empty.ics."));
-        QVERIFY(crystal == before);
+        const int calc_before = calc_refl.calc_count;
+        const float d_before = calc_refl.calc_d[1];
+        for (const char* text : {"", "TITL Sodium chloride\r\nSGR  F m -3 m (225)\r\n"}) {
+            write_file(w.dir() / "nocell.ics", text);
+            w.svc.dialog_results.push_back(chosen(w.dir() / "nocell.ics"));
+            form1->ui.CSIformt1->trigger();
+            QCOMPARE(w.svc.errors.last(), QString("No cell found in nocell.ics: it needs a CELL record before its SGR record."));
+            QVERIFY(crystal == before);
+            QCOMPARE(selected(p.ListBox2), QString("No ext."));
+            QCOMPARE(calc_refl.calc_count, calc_before);
+            QCOMPARE(calc_refl.calc_d[1], d_before);
+        }
     }
 
     void a_long_file_name_stays_inside_the_grid_panel() {
