@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sys/resource.h>
 
+#include "angle_range.h"
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
@@ -407,6 +408,40 @@ private slots:
         QCOMPARE(w.svc.errors, QStringList{"No space group!"});
         QCOMPARE(calc_refl.calc_count, int16_t(4));
         QCOMPARE(grid_row(4)[1], QString(" 2.0000"));
+    }
+
+    // Values no measurement can have, and a reversed range, are refused with the box's
+    // message and the reason: the data, the list and the pairs stay as they were.
+    void calc_refuses_values_no_measurement_can_have() {
+        const struct {
+            QLineEdit* (*box)();
+            const char* text;
+            QString message;
+        } cases[] = {
+            {[] { return form1->ui.Edit30; }, "60", range_msg::kNotIncreasing},  // 60 to 50
+            {[] { return form1->ui.Edit31; }, "190", "Error on theta_max\nAn angle limit must lie from 0 to 180 degrees 2-theta."},
+            {[] { return form1->ui.edit7; }, "-1.5418", "Error on lambda\nThe wavelength must be greater than 0."},
+            {[] { return page().edit1; }, "-4", "Error on a\nA cell length must be greater than 0."},
+            {[] { return page().edit6; }, "200", "Error on gamma\nA cell angle must lie between 0 and 180 degrees."},
+        };
+        for (const auto& c : cases) {
+            World w;
+            cubic_example(w);
+            auto& p = page();
+            click(p.BitBtn2);
+            QCOMPARE(calc_refl.calc_count, int16_t(4));
+            const TCrystal crystal_before = crystal;
+            const TWorkValues values_before = work_values;
+            selection.sel_count = 2;
+            c.box()->setText(c.text);
+            click(p.BitBtn2);
+            QCOMPARE(w.svc.errors, QStringList{c.message});
+            QVERIFY(crystal == crystal_before);
+            QVERIFY(work_values == values_before);
+            QCOMPARE(calc_refl.calc_count, int16_t(4));
+            QCOMPARE(grid_row(1)[2], QString(" 22.224"));
+            QCOMPARE(selection.sel_count, 2);
+        }
     }
 
     void erase_and_the_wavelength_box_drop_the_reflections() {
