@@ -168,6 +168,7 @@ TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
         work_values.work_lambda = 0.7;
         work_values.angle_min = work_values.full_angle_min = 12;
         work_values.angle_max = work_values.full_angle_max = 34;
+        const TWorkValues values_before = work_values;
         auto boxes = good;
         if (c.box < 0)
             boxes[3] = boxes[4] = boxes[5] = c.text;
@@ -176,11 +177,7 @@ TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
         EXPECT_EQ(read_cell_page(page(boxes), c.theta), PageRead::bad_number);
         EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
         EXPECT_EQ(crystal.cell, old_cell);
-        EXPECT_EQ(work_values.work_lambda, 0.7);
-        EXPECT_EQ(work_values.angle_min, 12);
-        EXPECT_EQ(work_values.angle_max, 34);
-        EXPECT_EQ(work_values.full_angle_min, 12);
-        EXPECT_EQ(work_values.full_angle_max, 34);
+        EXPECT_TRUE(work_values == values_before);  // the wavelength and both ranges
     }
 }
 
