@@ -14,6 +14,7 @@
 #include "reflections.h"
 #include "space_groups.h"
 #include "text_scan.h"
+#include "typed_values.h"
 #include "user_hooks.h"
 #include "working_data.h"
 
@@ -33,6 +34,21 @@ std::string int_text(int v, int width) {
     std::string s(buf, r.ptr);
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
+}
+
+constexpr std::string_view kBoxMessages[9] = {
+    "Error on a",     "Error on b",      "Error on c",         "Error on alpha",    "Error on beta",
+    "Error on gamma", "Error on lambda", "Error on theta_min", "Error on theta_max"};
+
+constexpr std::string_view kTypeError = "Type error!";
+
+// Why the value of cell box or wavelength box `i` (0..6) is none a measurement can have. A 0
+// stands for a value not given yet: the commands that need one say so in their own words.
+std::optional<std::string> box_fault(std::size_t i, double v) {
+    if (v == 0) return std::nullopt;
+    if (i < 3) return cell_length_fault(v);
+    if (i < 6) return cell_angle_fault(v);
+    return wavelength_fault(v);
 }
 
 }  // namespace
@@ -88,31 +104,55 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
     crystal.system_code = page.system_item ? system_code_of_item(*page.system_item) : std::string();
     crystal.space_group = page.group_item ? space_group_of_item(*page.group_item) : std::string();
 
-    static constexpr std::string_view messages[9] = {
-        "Error on a",     "Error on b",      "Error on c",         "Error on alpha",    "Error on beta",
-        "Error on gamma", "Error on lambda", "Error on theta_min", "Error on theta_max"};
-    TCell& c = crystal.cell;
-    // The range is taken only as a pair, once both boxes are read: a reading that stops at
-    // the high box keeps the range as it was, never half of it (nor a theta value undoubled).
-    double range[2] = {0, 0};
-    double* targets[9] = {&c.a,    &c.b,     &c.c,
-                          &c.alpha, &c.beta, &c.gamma,
-                          &work_values.work_lambda, &range[0], &range[1]};
-    for (std::size_t i = 0; i < 9; ++i) {
-        std::string text = page.boxes[i];
-        if (text.empty()) return PageRead::stopped_at_empty;
+    // Every box is read and checked before any value is taken: a refused box changes nothing.
+    // An empty box ends the reading silently, and the boxes before it are taken.
+    double values[9] = {};
+    std::size_t read = 0;
+    for (; read < 9; ++read) {
+        std::string text = page.boxes[read];
+        if (text.empty()) break;
         fix_number_text(text);
-        double v = 0;
+        double& v = values[read];
         // A theta angle is doubled below: one too large for that is refused as unreadable.
-        const bool angle = i >= 7;
+        const bool angle = read >= 7;
         if (convert_real(text, v) != 0 || (theta && angle && !std::isfinite(2 * v))) {
-            show_error(std::string(messages[i]));
+            show_error(std::string(kBoxMessages[read]));
             return PageRead::bad_number;
         }
-        *targets[i] = v;
+        if (read < 7) {
+            if (const auto why = box_fault(read, v)) {
+                show_error(refusal_naming_box(kBoxMessages[read], *why));
+                return PageRead::bad_number;
+            }
+        }
     }
-    work_values.angle_min = stored_angle(range[0], theta);
-    work_values.angle_max = stored_angle(range[1], theta);
+    // The three angles are judged together once all are typed.
+    if (read >= 6 && values[3] != 0 && values[4] != 0 && values[5] != 0) {
+        if (const auto why = cell_angles_fault(values[3], values[4], values[5])) {
+            show_error(*why);
+            return PageRead::bad_number;
+        }
+    }
+    // The range is taken only as a pair, once both boxes are read: a reading that stops at
+    // the high box keeps the range as it was, never half of it (nor a theta value undoubled).
+    const double angle_min = stored_angle(values[7], theta), angle_max = stored_angle(values[8], theta);
+    // A range the data hold already (0 to 0 before any is given) changes nothing: an empty
+    // one is for the generation to speak of.
+    const bool same_range = angle_min == work_values.angle_min && angle_max == work_values.angle_max;
+    if (read == 9 && !same_range) {
+        if (const auto refused = typed_range_refusal(angle_min, angle_max, theta, kBoxMessages[7], kBoxMessages[8])) {
+            show_error(*refused);
+            return PageRead::bad_number;
+        }
+    }
+    TCell& c = crystal.cell;
+    double* cell_values[6] = {&c.a, &c.b, &c.c, &c.alpha, &c.beta, &c.gamma};
+    for (std::size_t i = 0; i < std::min<std::size_t>(read, 6); ++i) *cell_values[i] = values[i];
+    if (read < 7) return PageRead::stopped_at_empty;
+    work_values.work_lambda = values[6];
+    if (read < 9) return PageRead::stopped_at_empty;
+    work_values.angle_min = angle_min;
+    work_values.angle_max = angle_max;
     work_values.full_angle_min = std::min(work_values.full_angle_min, work_values.angle_min);
     work_values.full_angle_max = std::max(work_values.full_angle_max, work_values.angle_max);
     return PageRead::complete;
@@ -123,7 +163,14 @@ CellEditCheck check_cell_edit(int box, std::string text) {
     if (box < 1 || box > 6) return r;
     fix_number_text(text);
     double v = 0;
-    if (convert_real(text, v) != 0) return r;
+    if (convert_real(text, v) != 0) {
+        r.refusal = kTypeError;
+        return r;
+    }
+    if (const auto why = box_fault(static_cast<std::size_t>(box - 1), v)) {
+        r.refusal = refusal_naming_box(kTypeError, *why);
+        return r;
+    }
     r.converted = true;
     r.text = text;
     const std::string& sys = crystal.system_code;

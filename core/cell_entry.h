@@ -46,22 +46,28 @@ struct CellPageEntries {
 enum class PageRead {
     complete,          // every box read; the range widened
     stopped_at_empty,  // an empty box: the boxes before it were taken, silently
-    bad_number,        // a box did not convert (or a theta angle too large to double): its
-                       // message was shown, its value kept
+    bad_number,        // a box did not convert (or a theta angle too large to double), or
+                       // holds a value no measurement can have, or the range is reversed:
+                       // its message was shown and no box was taken
 };
 // Takes the system and the space group, then the boxes in order into the cell, the
 // wavelength and the range (theta boxes stored as 2-theta); a complete reading widens
-// the range of generation, never narrows it.
+// the range of generation, never narrows it. A negative length or wavelength, an angle
+// outside 0 to 180 degrees, angles that make no cell, and a range that breaks the rule of
+// typed ranges are refused.
 PageRead read_cell_page(const CellPageEntries& page, bool theta);
 
 // Box `box` (1..6) after the user left it with `text`.
 struct CellEditCheck {
-    bool converted = false;
+    bool converted = false;    // false: refused, nothing stored
+    std::string refusal;       // the message of a refused text
     std::string text;          // the completed text
     std::vector<int> tied_to;  // the boxes that take the same text
 };
 // Completes and converts the text (empty reads "0") and stores the value of a, b, c or
-// alpha; a rhombohedral alpha also sets beta and gamma. Beta and gamma store nothing.
+// alpha; a rhombohedral alpha also sets beta and gamma. Beta and gamma store nothing. A
+// text that is no number, a negative length and an angle outside 0 to 180 degrees are
+// refused.
 CellEditCheck check_cell_edit(int box, std::string text);
 
 // True when a cell parameter is 0: no cell to generate from or to save.

@@ -1,9 +1,12 @@
 #include "cell_math.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "angles.h"
 #include "errors.h"
+#include "typed_values.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -36,12 +39,19 @@ void find_crystal_system() {
     }
 }
 
+double cell_angle_factor(double alpha, double beta, double gamma) {
+    const double to_rad = 1.0 / kDegPerRad;
+    const double ca = std::cos(alpha * to_rad), cb = std::cos(beta * to_rad), cg = std::cos(gamma * to_rad);
+    return ((1 - ca * ca) - cb * cb) - cg * cg + (2 * ca * cb) * cg;
+}
+
 void compute_reciprocal_cell() {
     const TCell& c = crystal.cell;
+    if (const std::optional<std::string> fault = cell_fault(c)) throw ArithmeticError(*fault);
     const double to_rad = 1.0 / kDegPerRad;
     const double ca = std::cos(c.alpha * to_rad), cb = std::cos(c.beta * to_rad), cg = std::cos(c.gamma * to_rad);
     const double sa = std::sin(c.alpha * to_rad), sb = std::sin(c.beta * to_rad), sg = std::sin(c.gamma * to_rad);
-    const double d = ((1 - ca * ca) - cb * cb) - cg * cg + (2 * ca * cb) * cg;
+    const double d = cell_angle_factor(c.alpha, c.beta, c.gamma);
     if (!(d > 0)) throw ArithmeticError("Invalid floating point operation: the cell angles give no volume");
     const double v = std::sqrt(d) * (c.a * c.b * c.c);
     if (!(v != 0) || !std::isfinite(v) || sb * sg == 0 || sg * sa == 0 || sa * sb == 0)

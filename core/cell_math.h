@@ -8,9 +8,14 @@ namespace torvan {
 // tetragonal with unique axis c is orthorhombic.
 void find_crystal_system();
 
-// Fills crystal.recip_cell and crystal.b_matrix from crystal.cell. A degenerate cell
-// (no volume, an angle of 0 or 180 degrees, an impossible angle set) throws
-// ArithmeticError and leaves both as they were.
+// 1 - cos^2 alpha - cos^2 beta - cos^2 gamma + 2 cos alpha cos beta cos gamma (angles in
+// degrees): the squared volume of the cell of unit edges. Three angles make a cell only
+// when it is positive.
+double cell_angle_factor(double alpha, double beta, double gamma);
+
+// Fills crystal.recip_cell and crystal.b_matrix from crystal.cell. A cell that is none (a
+// length not positive, an angle of 0 or 180 degrees or beyond, an impossible angle set)
+// throws ArithmeticError that says so in words, and leaves both as they were.
 void compute_reciprocal_cell();
 
 // Bragg's law: the d-spacing (angstrom) of a line seen at `angle` with wavelength `lambda`,

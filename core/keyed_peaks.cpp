@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "angles.h"
-#include "cell_math.h"
 #include "file_loading.h"
 #include "number_text.h"
 #include "peak_editing.h"
 #include "text_scan.h"
+#include "typed_values.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -23,6 +23,7 @@ ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span
     KeyedPeaks typed;
     if (!read_number(lambda_text, typed.lambda)) return Refusal{"Error on Lambda"};
     if (typed.lambda == 0) return Refusal{"Type first the wavelength"};
+    if (const auto why = wavelength_fault(typed.lambda)) return Refusal{refusal_naming_box("Error on Lambda", *why)};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const KeyedRow& row = rows[i];
         const std::size_t r = i + 1;
@@ -34,10 +35,10 @@ ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span
             if (text.empty()) continue;
             double x = 0;
             if (!read_number(text, x)) return row_error(r);
-            // The d-spacing of the typed angle must exist: no peak at 0 degrees.
-            if (!std::isfinite(bragg_d(x, typed.lambda, theta ? kDegPerRad : kTwoThetaPerRadGen))) return row_error(r);
             two_theta = stored_angle(x, theta);
-            if (!std::isfinite(two_theta)) return row_error(r);  // a theta angle too large to double
+            // Also no peak at 0 degrees, which has no d-spacing.
+            if (const auto why = peak_angle_fault(two_theta, theta))
+                return Refusal{refusal_naming_box(row_error(r).message, *why)};
         }
         if (typed.two_theta.size() >= static_cast<std::size_t>(kMaxPeaks)) return Refusal{kTooManyPeaks};
         double area = 100;

@@ -28,9 +28,10 @@ struct KeyedPeaks {
 };
 
 // Reads the wavelength text and then every row: a row without an angle is skipped; an empty
-// area counts as 100. Refusals: "Error on Lambda" (no number), "Type first the wavelength"
-// (0), "Error at  row," + row for an angle or area that is no number or an angle without a
-// d-spacing, and "Too many peaks (>500)".
+// area counts as 100. Refusals: "Error on Lambda" (no number, or with the reason a negative
+// wavelength), "Type first the wavelength" (0), "Error at  row," + row for an angle or area
+// that is no number, or with the reason an angle outside 0 < 2-theta < 180, and "Too many
+// peaks (>500)".
 ReadResult<KeyedPeaks> parse_keyed_peaks(std::string_view lambda_text, std::span<const KeyedRow> rows, bool theta);
 
 // Makes the typed peaks the peak list (unscaled, every type 1) and `lambda` the working

@@ -10,6 +10,7 @@
 #include "number_text.h"
 #include "peak_editing.h"
 #include "savitzky_golay.h"
+#include "typed_values.h"
 #include "user_hooks.h"
 #include "working_data.h"
 
@@ -232,7 +233,9 @@ int32_t run_peak_search(const SearchParameters& params, const ContaminationBoxes
         angle, intensity, boxes,
         {profile.profile_lambda, profile.profile_lambda1, profile.profile_lambda2, profile.profile_ratio});
     commit_search(found, &c);
-    if (c.bad_boxes) show_error(std::string(kBadContaminationData));
+    if (c.bad_boxes)
+        show_error(c.bad_why.empty() ? std::string(kBadContaminationData)
+                                     : refusal_naming_box(kBadContaminationData, c.bad_why));
     return peaks.peak_count;
 }
 

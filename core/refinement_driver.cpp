@@ -8,6 +8,7 @@
 #include "errors.h"
 #include "number_text.h"
 #include "refinement_results.h"
+#include "typed_values.h"
 #include "user_hooks.h"
 
 namespace torvan {
@@ -31,6 +32,15 @@ bool read_float_box(std::string_view text, double& value) {
     return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
 }
 
+std::optional<Refusal> read_start_wavelength(std::string_view text, double& lambda) {
+    constexpr const char* kBox = "Error on Lambda!";
+    double v = 0;
+    if (!read_float_box(text, v)) return Refusal{kBox};
+    if (const std::optional<std::string> why = wavelength_fault(v)) return Refusal{refusal_naming_box(kBox, *why)};
+    lambda = v;
+    return std::nullopt;
+}
+
 std::optional<Refusal> prepare_refinement(const RefineEntries& entries) {
     dll_flags.fill(0.0f);
     const TCell& c = crystal.cell;
@@ -42,7 +52,7 @@ std::optional<Refusal> prepare_refinement(const RefineEntries& entries) {
     dll_params[8] = static_cast<float>(c.gamma);
 
     double lambda = 0;
-    if (!read_float_box(entries.lambda_text, lambda)) return Refusal{"Error on Lambda!"};
+    if (std::optional<Refusal> refused = read_start_wavelength(entries.lambda_text, lambda)) return refused;
     work_values.work_lambda = lambda;
     dll_params[2] = static_cast<float>(lambda);
 

@@ -5,6 +5,7 @@
 #include "angles.h"
 #include "cell_entry.h"
 #include "number_text.h"
+#include "refinement_driver.h"
 #include "user_hooks.h"
 #include "working_data.h"
 
@@ -85,7 +86,7 @@ std::optional<Refusal> take_initial_cell() {
 std::string lambda_text(double lambda) { return format_fixed(lambda, 8, 5); }
 
 CommandResult<LambdaEntry> read_lambda_entry(std::string_view text, double& lambda) {
-    if (!read_float_box(text, lambda)) return {LambdaEntry::bad, Refusal{"Error on Lambda!"}};
+    if (std::optional<Refusal> refused = read_start_wavelength(text, lambda)) return {LambdaEntry::bad, refused};
     // After Exchange the wavelength is the library's, with more decimals than the box shows:
     // leaving the box as the page wrote it changes nothing.
     if (lambda == work_values.work_lambda || text == lambda_text(work_values.work_lambda))

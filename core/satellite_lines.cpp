@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <string>
 
 #include "angles.h"
 #include "cell_math.h"
 #include "number_text.h"
+#include "typed_values.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -45,18 +47,23 @@ SatelliteClassification classify_satellites(std::span<const double> angle, std::
     c.ratio = radiation.ratio;
 
     double lambda1 = 0, p1 = 0, lambda2 = 0, p2 = 0;
-    if (!boxes.l1_lambda.empty()) {
-        if (!read_box(boxes.l1_lambda, lambda1) || !read_box(boxes.l1_percent, p1)) {
+    // A wavelength box that is not empty holds a wavelength, with its percentage beside it.
+    const auto read_line = [&c](const std::string& lambda_text, const std::string& percent_text, double& lambda,
+                                double& percent) {
+        if (!read_box(lambda_text, lambda) || !read_box(percent_text, percent)) {
             c.bad_boxes = true;
-            return c;
+        } else if (const std::optional<std::string> why = wavelength_fault(lambda)) {
+            c.bad_boxes = true;
+            c.bad_why = *why;
         }
+        return !c.bad_boxes;
+    };
+    if (!boxes.l1_lambda.empty()) {
+        if (!read_line(boxes.l1_lambda, boxes.l1_percent, lambda1, p1)) return c;
         c.satellite_state += 1;
     }
     if (!boxes.l2_lambda.empty()) {
-        if (!read_box(boxes.l2_lambda, lambda2) || !read_box(boxes.l2_percent, p2)) {
-            c.bad_boxes = true;
-            return c;
-        }
+        if (!read_line(boxes.l2_lambda, boxes.l2_percent, lambda2, p2)) return c;
     }
 
     // Contamination lines: a weak earlier peak where the line of `lambda` of a stronger

@@ -36,7 +36,8 @@ struct SatelliteClassification {
     std::vector<int32_t> types;   // one per peak: 1 K-alpha, 2 K-alpha1, 3 K-alpha2, 4 L1, 5 L2
     int32_t satellite_state = 0;  // 1 when an L1 wavelength was read
     double ratio = 0;             // the doublet ratio used, to be kept with the profile
-    bool bad_boxes = false;       // a box held no number: every type is 1
+    bool bad_boxes = false;       // a box held no number or no wavelength: every type is 1
+    std::string bad_why;          // for a number that is no wavelength, why
 };
 
 // Classifies peaks given in increasing angle (2-theta degrees) with their intensities.

@@ -105,7 +105,7 @@ void check_cell_edit() {
     const CellEditCheck r = torvan::check_cell_edit(focused_edit, box->text().toStdString());
     if (!r.converted) {
         box->setFocus(Qt::OtherFocusReason);
-        services().error("Type error!");
+        services().error(QString::fromStdString(r.refusal));
         return;
     }
     for (int n : r.tied_to) cell_box(n)->setText(QString::fromStdString(r.text));
@@ -334,15 +334,10 @@ void Tform1::set_numero() {
 void Tform1::verification() { check_cell_edit(); }
 
 void Tform1::calcul_diagramme() {
+    // Generating after a refused box would work from values the user did not type; a refused
+    // page changes nothing, the pairs included.
+    if (read_cell_params() == PageRead::bad_number) return;
     forget_pairs();
-    const GenerationInputs before = generation_inputs();
-    // Generating after a refused number would work from values the user did not type; a
-    // wavelength or range taken before that box is followed as any new one.
-    if (read_cell_params() == PageRead::bad_number) {
-        follow_generation_inputs(before);
-        draw_diagram();
-        return;
-    }
     crystal.cell_initial = crystal.cell;
     calc_reflections();  // refills both lists
     show_start_values();

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <cmath>
+#include <optional>
+#include <string>
 
 #include "colours.h"
 #include "file_loading.h"
@@ -11,6 +13,7 @@
 #include "number_cells.h"
 #include "number_text.h"
 #include "services.h"
+#include "typed_values.h"
 #include "window_bounds.h"
 
 namespace torvan {
@@ -118,9 +121,13 @@ void Tflilambda::lit_lambda() {
     }
     RadiationRecord given;
     Radiation& r = given.radiation;
-    // A wavelength must be a positive number: a zero one would stop every later load.
-    if (!read_box(ui.Edit57, r.lambda) || r.lambda <= 0) {
+    if (!read_box(ui.Edit57, r.lambda)) {
         services().error("Lambda error!");
+        return;
+    }
+    // A zero wavelength would stop every later load.
+    if (const std::optional<std::string> why = wavelength_fault(r.lambda)) {
+        services().error(QString::fromStdString(refusal_naming_box("Lambda error!", *why)));
         return;
     }
     if (!read_box(ui.Edit51, r.lambda1)) {

@@ -3,6 +3,7 @@
 // they can, crop to the range and redraw; a range that would lose data is refused whole.
 #include <QLineEdit>
 #include <optional>
+#include <string>
 
 #include "angle_range.h"
 #include "main_window.h"
@@ -11,13 +12,15 @@
 #include "peak_window.h"
 #include "routines.h"
 #include "services.h"
+#include "typed_values.h"
 #include "windows.h"
 #include "working_data.h"
 
 namespace torvan {
 namespace {
 
-// Both range boxes, each refused with its own message; nothing when either is no number.
+// Both range boxes, each refused with its own message; nothing when either is no number or
+// the range breaks the rule of typed ranges.
 std::optional<NewRange> read_range(const QLineEdit* low, const char* low_error, const QLineEdit* high,
                                    const char* high_error) {
     const bool theta = display_theta();
@@ -29,6 +32,10 @@ std::optional<NewRange> read_range(const QLineEdit* low, const char* low_error, 
     const std::optional<double> max = read_range_box(high->text().toStdString(), theta);
     if (!max) {
         services().error(high_error);
+        return std::nullopt;
+    }
+    if (const std::optional<std::string> refused = typed_range_refusal(*min, *max, theta, low_error, high_error)) {
+        services().error(QString::fromStdString(*refused));
         return std::nullopt;
     }
     NewRange r;
@@ -51,9 +58,13 @@ void Tform1::relit_theta_range() {
     if (services().ask("The initial angle range will be lost. Do you want to continue?") != Answer::yes) return;
     if (work_values.work_lambda == 0) return;
     double lambda = 0;
-    // A wavelength of 0 or less would leave reflections that no generation can renew.
-    if (convert_real(ui.edit7->text().toStdString(), lambda) != 0 || !(lambda > 0)) {
+    if (convert_real(ui.edit7->text().toStdString(), lambda) != 0) {
         services().error("Error at lambda");
+        return;
+    }
+    // A wavelength of 0 or less would leave reflections that no generation can renew.
+    if (const std::optional<std::string> why = wavelength_fault(lambda)) {
+        services().error(QString::fromStdString(refusal_naming_box("Error at lambda", *why)));
         return;
     }
     const std::optional<NewRange> range = read_range(ui.Edit30, "Error at Theta Min.", ui.Edit31, "Error at Theta Max.");

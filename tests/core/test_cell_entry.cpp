@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "angle_range.h"
 #include "cell_entry.h"
 #include "cell_files.h"
 #include "errors.h"
@@ -124,15 +125,84 @@ TEST_F(CellPage, BadNumberStopsWithTheBoxsMessage) {
         boxes[bad] = "4,2";
         EXPECT_EQ(read_cell_page(page(boxes), false), PageRead::bad_number);
         ASSERT_EQ(hooks.errors, std::vector<std::string>{messages[bad]});
-        // boxes before the bad one are taken, the bad one and those after keep their values
-        const double now[6] = {crystal.cell.a, crystal.cell.b, crystal.cell.c,
-                               crystal.cell.alpha, crystal.cell.beta, crystal.cell.gamma};
-        const double olds[6] = {1, 2, 3, 91, 92, 93};
-        const double typed[6] = {4.2, 4.2, 6, 0.5, 90, 90};
-        for (int b = 0; b < 6; ++b) EXPECT_EQ(now[b], b < bad ? typed[b] : olds[b]) << "box " << b + 1;
-        EXPECT_EQ(work_values.work_lambda, bad > 6 ? 1.5418 : 0.7);
+        // a refused page takes no box, not even those before the bad one
+        EXPECT_EQ(crystal.cell, old_cell);
+        EXPECT_EQ(work_values.work_lambda, 0.7);
         EXPECT_EQ(work_values.full_angle_max, 0);  // no widening
     }
+}
+
+// A value no measurement can have is refused with its box's message and the reason, and the
+// page changes nothing: neither the cell, nor the wavelength, nor either range.
+TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
+    const std::string length = "A cell length must be greater than 0.";
+    const std::string angle = "A cell angle must lie between 0 and 180 degrees.";
+    const std::string limit = "An angle limit must lie from 0 to 180 degrees 2-theta.";
+    const struct {
+        int box;  // 0..8, or -1 for the three angles
+        const char* text;
+        bool theta;
+        std::string message;
+    } cases[] = {
+        {0, "-4", false, "Error on a\n" + length},
+        {2, "-6.", false, "Error on c\n" + length},
+        {3, "200", false, "Error on alpha\n" + angle},
+        {5, "180", false, "Error on gamma\n" + angle},
+        {4, "-90", false, "Error on beta\n" + angle},
+        {6, "-1.5418", false, "Error on lambda\nThe wavelength must be greater than 0."},
+        {-1, "120", false,
+         "The angles alpha, beta and gamma make no cell: each must be smaller than the sum of the other two, "
+         "and the three together smaller than 360 degrees."},
+        {7, "60", false, range_msg::kNotIncreasing},  // 60 to 40
+        {8, "10", false, range_msg::kNotIncreasing},  // 10 to 10
+        {7, "-5", false, "Error on theta_min\n" + limit},
+        {8, "190", false, "Error on theta_max\n" + limit},
+        {8, "95", true, "Error on theta_max\nAn angle limit must lie from 0 to 90 degrees theta."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
+        reset_working_data();
+        hooks.errors.clear();
+        const TCell old_cell{1, 2, 3, 91, 92, 93};
+        crystal.cell = old_cell;
+        work_values.work_lambda = 0.7;
+        work_values.angle_min = work_values.full_angle_min = 12;
+        work_values.angle_max = work_values.full_angle_max = 34;
+        const TWorkValues values_before = work_values;
+        auto boxes = good;
+        if (c.box < 0)
+            boxes[3] = boxes[4] = boxes[5] = c.text;
+        else
+            boxes[static_cast<std::size_t>(c.box)] = c.text;
+        EXPECT_EQ(read_cell_page(page(boxes), c.theta), PageRead::bad_number);
+        EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
+        EXPECT_EQ(crystal.cell, old_cell);
+        EXPECT_TRUE(work_values == values_before);  // the wavelength and both ranges
+    }
+}
+
+// What stays allowed: a 0 (a value not given yet, for the generation to speak of), the
+// limits of the half turn, and a range the data hold already, 0 to 0 before any is given.
+TEST_F(CellPage, ZerosAndTheEdgesOfTheRangeAreTaken) {
+    const struct {
+        std::size_t box;
+        const char* text;
+        bool theta;
+    } cases[] = {{0, "0", false}, {6, "0", false}, {7, "0", false}, {8, "180", false}, {8, "90", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
+        reset_working_data();
+        hooks.errors.clear();
+        auto boxes = good;
+        boxes[c.box] = c.text;
+        EXPECT_EQ(read_cell_page(page(boxes), c.theta), PageRead::complete);
+        EXPECT_TRUE(hooks.errors.empty());
+    }
+    reset_working_data();
+    auto boxes = good;
+    boxes[7] = boxes[8] = "0.00";
+    EXPECT_EQ(read_cell_page(page(boxes), false), PageRead::complete);
+    EXPECT_TRUE(hooks.errors.empty());
 }
 
 TEST_F(CellPage, EmptyBoxStopsSilently) {
@@ -163,7 +233,8 @@ TEST_F(CellPage, RangeStoppedAtTheHighBoxStaysWhole) {
         const PageRead r = read_cell_page(page(boxes), true);
         EXPECT_EQ(r, *high ? PageRead::bad_number : PageRead::stopped_at_empty);
         EXPECT_EQ(hooks.errors, *high ? std::vector<std::string>{"Error on theta_max"} : std::vector<std::string>{});
-        EXPECT_EQ(work_values.work_lambda, 1.5418);  // the boxes before the range are taken
+        // the boxes before the range are taken when the reading stops, none when it is refused
+        EXPECT_EQ(work_values.work_lambda, *high ? 0 : 1.5418);
         EXPECT_EQ(work_values.angle_min, 20);
         EXPECT_EQ(work_values.angle_max, 80);
         EXPECT_EQ(work_values.full_angle_min, 20);
@@ -189,14 +260,17 @@ TEST_F(CellPage, TiesOfTheLeftBox) {
         const char* completed;
         std::vector<int> tied;
         TCell cell;
+        const char* refusal = "";
     } cases[] = {
         {"CUBI", 1, "4.2", true, "4.2", {2, 3}, {4.2, 1, 1, 1, 1, 1}},
         {"RHOM", 1, "5.", true, "5.0", {2, 3}, {5, 1, 1, 1, 1, 1}},
         {"QUAD", 1, "4.2", true, "4.2", {2}, {4.2, 1, 1, 1, 1, 1}},
-        {"HEXA", 1, "-.5", true, "-0.5", {2}, {-0.5, 1, 1, 1, 1, 1}},
+        {"HEXA", 1, "-.5", false, "", {}, {1, 1, 1, 1, 1, 1}, "Type error!\nA cell length must be greater than 0."},
+        {"HEXA", 1, ".5", true, ".5", {2}, {0.5, 1, 1, 1, 1, 1}},
+        {"RHOM", 4, "180", false, "", {}, {1, 1, 1, 1, 1, 1}, "Type error!\nA cell angle must lie between 0 and 180 degrees."},
         {"ORTH", 1, "4.2", true, "4.2", {}, {4.2, 1, 1, 1, 1, 1}},
         {"CUBI", 1, "", true, "0", {2, 3}, {0, 1, 1, 1, 1, 1}},
-        {"CUBI", 1, "4.2x", false, "", {}, {1, 1, 1, 1, 1, 1}},
+        {"CUBI", 1, "4.2x", false, "", {}, {1, 1, 1, 1, 1, 1}, "Type error!"},
         {"ORTH", 3, "7", true, "7", {}, {1, 1, 7, 1, 1, 1}},
         {"RHOM", 4, "60", true, "60", {5, 6}, {1, 1, 1, 60, 60, 60}},
         {"MONO", 4, "60", true, "60", {}, {1, 1, 1, 60, 1, 1}},
@@ -212,6 +286,7 @@ TEST_F(CellPage, TiesOfTheLeftBox) {
         EXPECT_EQ(r.text, c.completed);
         EXPECT_EQ(r.tied_to, c.tied);
         EXPECT_EQ(crystal.cell, c.cell);
+        EXPECT_EQ(r.refusal, c.refusal);
     }
 }
 

@@ -120,5 +120,30 @@ TEST_F(CoreTest, DegenerateCellsThrowAndKeepTheOldReciprocalCell) {
     }
 }
 
+// A cell that is none is said in words, whatever gave it (a file, a refinement, the page).
+TEST_F(CoreTest, ACellThatIsNoneSaysWhy) {
+    const std::string shape =
+        "The angles alpha, beta and gamma make no cell: each must be smaller than the sum of the other two, "
+        "and the three together smaller than 360 degrees.";
+    const struct {
+        TCell cell;
+        std::string message;
+    } cases[] = {
+        {{-4, -4, -4, 90, 90, 90}, "A cell length must be greater than 0."},
+        {{5, 6, 7, 200, 90, 90}, "A cell angle must lie between 0 and 180 degrees."},
+        {{5, 5, 5, 120, 120, 120}, shape},
+        {{5, 6, 7, 60, 60, 150}, shape},
+    };
+    for (const auto& c : cases) {
+        crystal.cell = c.cell;
+        try {
+            compute_reciprocal_cell();
+            ADD_FAILURE() << "taken: " << c.message;
+        } catch (const ArithmeticError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace torvan

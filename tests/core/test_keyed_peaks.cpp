@@ -46,8 +46,10 @@ TEST(ParseKeyedPeaks, Refusals) {
         const char* lambda;
         std::vector<KeyedRow> rows;
         bool theta;
-        const char* message;
+        std::string message;
     };
+    const std::string outside_2theta = "A peak angle must lie between 0 and 180 degrees 2-theta.";
+    const std::string outside_theta = "A peak angle must lie between 0 and 90 degrees theta.";
     const Case cases[] = {
         {"", {typed("20")}, false, "Error on Lambda"},
         {"1,54", {typed("20")}, false, "Error on Lambda"},
@@ -57,11 +59,17 @@ TEST(ParseKeyedPeaks, Refusals) {
         {"1.5", {typed("20"), typed(""), typed("2O")}, false, "Error at  row,3"},
         {"1.5", {typed("20"), typed("25", "1e")}, false, "Error at  row,2"},
         // No d-spacing at 0 degrees, in either mode.
-        {"1.5", {typed("0")}, false, "Error at  row,1"},
-        {"1.5", {typed("20"), typed("-0")}, true, "Error at  row,2"},
+        {"1.5", {typed("0")}, false, "Error at  row,1\n" + outside_2theta},
+        {"1.5", {typed("20"), typed("-0")}, true, "Error at  row,2\n" + outside_theta},
         {"1.5", {typed("1e999")}, false, "Error at  row,1"},
         // A theta angle with a d-spacing but no 2-theta: doubled, -1e308 is -infinity.
-        {"1.5", {typed("20"), typed("-1e308")}, true, "Error at  row,2"},
+        {"1.5", {typed("20"), typed("-1e308")}, true, "Error at  row,2\n" + outside_theta},
+        // Angles no measurement gives, and a negative wavelength.
+        {"1.5", {typed("-20")}, false, "Error at  row,1\n" + outside_2theta},
+        {"1.5", {typed("20"), typed("360")}, false, "Error at  row,2\n" + outside_2theta},
+        {"1.5", {typed("180")}, false, "Error at  row,1\n" + outside_2theta},
+        {"1.5", {typed("95")}, true, "Error at  row,1\n" + outside_theta},
+        {"-1.5418", {typed("20")}, false, "Error on Lambda\nThe wavelength must be greater than 0."},
     };
     for (const Case& c : cases) {
         const auto read = parse_keyed_peaks(c.lambda, c.rows, c.theta);

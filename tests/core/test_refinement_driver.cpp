@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/test_support.h"
@@ -95,6 +96,7 @@ struct RefusalCase {
 
 TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
     const std::string too_low = "Nb of selected reflections too low";
+    const std::string no_wavelength = "Error on Lambda!\nThe wavelength must be greater than 0.";
     const RefusalCase cases[] = {
         {"no pairs", 0, "CUBI", "1.54056", "0", 1, false, false, 1, "No selected reflections!"},
         {"no system", 3, "", "1.54056", "0", 1, false, false, 1, "No system!"},
@@ -102,6 +104,8 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
         {"letters", 3, "CUBI", "abc", "0", 1, false, false, 1, "Error on Lambda!"},
         {"trailing blank", 3, "CUBI", "1.5 ", "0", 1, false, false, 1, "Error on Lambda!"},
         {"beyond a float", 3, "CUBI", "1e60", "0", 1, false, false, 1, "Error on Lambda!"},
+        {"lambda 0", 3, "CUBI", "0", "0", 1, false, false, 1, no_wavelength.c_str()},
+        {"negative lambda", 3, "CUBI", "-1.54", "0", 1, false, false, 1, no_wavelength.c_str()},
         {"empty zero", 3, "CUBI", "1.54056", "", 1, false, false, 1, "Error on Angular Shift!"},
         {"one flag, one pair", 1, "CUBI", "1.54056", "0", 1, false, false, 1, too_low.c_str()},
         {"three flags, three pairs", 3, "ORTH", "1.54056", "0", 3, false, false, 1, too_low.c_str()},
@@ -132,6 +136,9 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
         EXPECT_TRUE(hooks.errors.empty());
         EXPECT_FALSE(last.result);
         EXPECT_FALSE(refine_state.result);
+        if (std::string_view(c.message).starts_with("Error on Lambda!")) {
+            EXPECT_EQ(work_values.work_lambda, 0);  // a refused wavelength is not taken
+        }
     }
 }
 

@@ -189,6 +189,7 @@ TEST_F(RefinementResultsTest, WavelengthBoxChangesOnlyWithADifferentNumber) {
         double work_lambda;
         const char* text;
         LambdaEntry expected;
+        const char* why = "";  // after the box's message
     };
     const double refined = static_cast<double>(1.5406012f);  // as Exchange leaves it
     const Case cases[] = {
@@ -200,6 +201,9 @@ TEST_F(RefinementResultsTest, WavelengthBoxChangesOnlyWithADifferentNumber) {
         {1.54056, "1,54056", LambdaEntry::bad},
         {1.54056, "", LambdaEntry::bad},
         {1.54056, "1e99", LambdaEntry::bad},  // no float holds it
+        {1.54056, "0", LambdaEntry::bad, "\nThe wavelength must be greater than 0."},
+        {1.54056, "-1.54", LambdaEntry::bad, "\nThe wavelength must be greater than 0."},
+        {0, " 0.00000", LambdaEntry::bad, "\nThe wavelength must be greater than 0."},  // also when unchanged
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -208,7 +212,8 @@ TEST_F(RefinementResultsTest, WavelengthBoxChangesOnlyWithADifferentNumber) {
         double lambda = 0;
         const CommandResult<LambdaEntry> entry = read_lambda_entry(c.text, lambda);
         EXPECT_EQ(entry.done, c.expected);
-        EXPECT_EQ(entry.refusal ? entry.refusal->message : "", c.expected == LambdaEntry::bad ? "Error on Lambda!" : "");
+        EXPECT_EQ(entry.refusal ? entry.refusal->message : "",
+                  c.expected == LambdaEntry::bad ? std::string("Error on Lambda!") + c.why : "");
         EXPECT_TRUE(hooks.errors.empty());  // the page shows it
         if (c.expected == LambdaEntry::changed) {
             EXPECT_EQ(lambda, 1.5406);

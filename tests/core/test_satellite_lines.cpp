@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "satellite_lines.h"
@@ -119,13 +120,18 @@ TEST(SatelliteClassification, BoxesThatHoldNoNumber) {
     struct Case {
         ContaminationBoxes boxes;
         int state;
+        std::string why;
     };
+    const std::string no_wavelength = "The wavelength must be greater than 0.";
     const Case bad[] = {
-        {{" 1.39222", "", "", ""}, 0},          // percentage empty beside a wavelength
-        {{"1,39222", " 1", "", ""}, 0},
-        {{" 1.39222", " 1", " 1.025", "0.5x"}, 1},
-        {{" 1.39222", " 1", " 1.025 ", " 0.5"}, 1},  // nothing may follow the number
-        {{"", "", " 1.025", ""}, 0},
+        {{" 1.39222", "", "", ""}, 0, ""},          // percentage empty beside a wavelength
+        {{"1,39222", " 1", "", ""}, 0, ""},
+        {{" 1.39222", " 1", " 1.025", "0.5x"}, 1, ""},
+        {{" 1.39222", " 1", " 1.025 ", " 0.5"}, 1, ""},  // nothing may follow the number
+        {{"", "", " 1.025", ""}, 0, ""},
+        // numbers that are no wavelength
+        {{"0", " 1", "", ""}, 0, no_wavelength},
+        {{" 1.39222", " 1", "-1.025", " 0.5"}, 1, no_wavelength},
     };
     const double t = line_at(30, 1.54056, 1.54439);
     for (const Case& c : bad) {
@@ -133,6 +139,7 @@ TEST(SatelliteClassification, BoxesThatHoldNoNumber) {
         const SatelliteClassification r = classify_satellites(std::vector<double>{30, t}, std::vector<double>{100, 50},
                                                               c.boxes, {1.5418, 1.54056, 1.54439, 0});
         EXPECT_TRUE(r.bad_boxes);
+        EXPECT_EQ(r.bad_why, c.why);
         EXPECT_EQ(r.types, (std::vector<int32_t>{1, 1}));  // the pair pass never ran
         EXPECT_EQ(r.satellite_state, c.state);
         EXPECT_EQ(r.ratio, 0);

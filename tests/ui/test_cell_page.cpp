@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sys/resource.h>
 
+#include "angle_range.h"
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
@@ -410,6 +411,40 @@ private slots:
         QCOMPARE(grid_row(1)[1], QString());
     }
 
+    // Values no measurement can have, and a reversed range, are refused with the box's
+    // message and the reason: the data, the list and the pairs stay as they were.
+    void calc_refuses_values_no_measurement_can_have() {
+        const struct {
+            QLineEdit* (*box)();
+            const char* text;
+            QString message;
+        } cases[] = {
+            {[] { return form1->ui.Edit30; }, "60", range_msg::kNotIncreasing},  // 60 to 50
+            {[] { return form1->ui.Edit31; }, "190", "Error on theta_max\nAn angle limit must lie from 0 to 180 degrees 2-theta."},
+            {[] { return form1->ui.edit7; }, "-1.5418", "Error on lambda\nThe wavelength must be greater than 0."},
+            {[] { return page().edit1; }, "-4", "Error on a\nA cell length must be greater than 0."},
+            {[] { return page().edit6; }, "200", "Error on gamma\nA cell angle must lie between 0 and 180 degrees."},
+        };
+        for (const auto& c : cases) {
+            World w;
+            cubic_example(w);
+            auto& p = page();
+            click(p.BitBtn2);
+            QCOMPARE(calc_refl.calc_count, int16_t(4));
+            const TCrystal crystal_before = crystal;
+            const TWorkValues values_before = work_values;
+            selection.sel_count = 2;
+            c.box()->setText(c.text);
+            click(p.BitBtn2);
+            QCOMPARE(w.svc.errors, QStringList{c.message});
+            QVERIFY(crystal == crystal_before);
+            QVERIFY(work_values == values_before);
+            QCOMPARE(calc_refl.calc_count, int16_t(4));
+            QCOMPARE(grid_row(1)[2], QString(" 22.224"));
+            QCOMPARE(selection.sel_count, 2);
+        }
+    }
+
     void erase_and_the_wavelength_box_drop_the_reflections() {
         World w;
         cubic_example(w);
@@ -435,7 +470,7 @@ private slots:
     }
 
     // Compute starts from the cell in the working data: the refinement page's start boxes show
-    // it as soon as a cell box has stored it, and after a "Calc." stopped by a bad number.
+    // it as soon as a cell box or a reading of the page has stored it.
     void the_start_cell_shows_what_compute_starts_from() {
         World w;
         cubic_example(w);
@@ -449,11 +484,9 @@ private slots:
         QCOMPARE(crystal.cell.a, 4.3);
         QCOMPARE(form1->page4.Edit8->text(), QString("   4.3000"));
 
-        // The boxes before a refused one are taken, and shown as taken.
+        // "Save" takes the page as "Calc." does.
         p.edit2->setText("4.5");
-        p.edit3->setText("4,x");
-        click(p.BitBtn2);
-        QCOMPARE(w.svc.errors, QStringList{"Error on c"});
+        click(p.Color95Button6);  // its dialog cancelled
         QCOMPARE(crystal.cell.b, 4.5);
         QCOMPARE(form1->page4.Edit9->text(), QString("   4.5000"));
     }

@@ -418,11 +418,12 @@ private slots:
         wait_for_dialog();
         choose_source("Other");
         QVERIFY(!flilambda->ui.Edit51->isVisible());
-        for (const char* bad : {"abc", "", "0"}) {
+        for (const char* bad : {"abc", "", "0", "-1.54"}) {
             flilambda->ui.Edit57->setText(bad);
             press_ok();
         }
-        QCOMPARE(w.svc.errors, QStringList({"Lambda error!", "Lambda error!", "Lambda error!"}));
+        const QString no_wavelength = "Lambda error!\nThe wavelength must be greater than 0.";
+        QCOMPARE(w.svc.errors, QStringList({"Lambda error!", "Lambda error!", no_wavelength, no_wavelength}));
         QVERIFY(flilambda->isVisible());
         QCOMPARE(peaks.peak_count, 0);
         flilambda->ui.Edit57->setText("1.0");

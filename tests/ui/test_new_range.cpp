@@ -212,6 +212,8 @@ private slots:
     }
 
     void refused_changes_change_nothing() {
+        const QString no_wavelength = "The wavelength must be greater than 0.";
+        const QString outside = "An angle limit must lie from 0 to 180 degrees 2-theta.";
         const struct {
             const char* what;
             Answer answer;
@@ -232,8 +234,11 @@ private slots:
             {"swapped, Mo", Answer::yes, " 0.71070", "40", "30", {range_msg::kNotIncreasing}},
             {"beyond the profile, Mo", Answer::yes, " 0.71070", "151", "160", {range_msg::kNoProfilePoint}},
             {"no peak inside, Mo", Answer::yes, " 0.71070", "40", "50", {range_msg::kNoPeak}},
-            {"lambda 0", Answer::yes, "0", "30", "40", {"Error at lambda"}},
-            {"lambda below 0", Answer::yes, "-1.5", "30", "40", {"Error at lambda"}},
+            {"lambda 0", Answer::yes, "0", "30", "40", {"Error at lambda\n" + no_wavelength}},
+            {"lambda below 0", Answer::yes, "-1.5", "30", "40", {"Error at lambda\n" + no_wavelength}},
+            // Limits no measurement has, with the wavelength typed with them.
+            {"low limit below 0", Answer::yes, " 0.71070", "-5", "40", {"Error at Theta Min.\n" + outside}},
+            {"high limit beyond 180", Answer::yes, " 0.71070", "30", "190", {"Error at Theta Max.\n" + outside}},
         };
         for (const auto& c : cases) {
             World w;
@@ -390,6 +395,15 @@ private slots:
         redraw("x", "20");
         redraw("10", "");
         QCOMPARE(w.svc.errors, (QStringList{"Theta min error ", "Theta max error "}));
+        QVERIFY(working_data == *before);
+        // The rule of every typed range: limits within 0 to 180 degrees, the low one below.
+        w.svc.errors.clear();
+        redraw("-1", "20");
+        redraw("10", "180.5");
+        redraw("20", "10");
+        QCOMPARE(w.svc.errors, (QStringList{"Theta min error \nAn angle limit must lie from 0 to 180 degrees 2-theta.",
+                                            "Theta max error \nAn angle limit must lie from 0 to 180 degrees 2-theta.",
+                                            range_msg::kNotIncreasing}));
         QVERIFY(working_data == *before);
 
         // A range inside keeps its points; with reflections the pairs are forgotten.

@@ -183,12 +183,16 @@ private slots:
             const char* lambda;
             int row;
             const char* angle;
-            const char* message;
+            QString message;
         } cases[] = {
             {"", 4, "50", "Error on Lambda"},
             {"0", 4, "50", "Type first the wavelength"},
+            {"-1.5418", 4, "50", "Error on Lambda\nThe wavelength must be greater than 0."},
             {"1.54056", 5, "5O", "Error at  row,5"},
-            {"1.54056", 4, "0", "Error at  row,4"},  // no d-spacing at 0 degrees
+            // No d-spacing at 0 degrees; no peak beyond the half turn either.
+            {"1.54056", 4, "0", "Error at  row,4\nA peak angle must lie between 0 and 180 degrees 2-theta."},
+            {"1.54056", 4, "-20", "Error at  row,4\nA peak angle must lie between 0 and 180 degrees 2-theta."},
+            {"1.54056", 4, "360", "Error at  row,4\nA peak angle must lie between 0 and 180 degrees 2-theta."},
         };
         for (const auto& c : cases) {
             World w;

@@ -82,6 +82,8 @@ private slots:
             {"no pairs", 0, "CUBI", "1.54056", "0", 1, false, "No selected reflections!"},
             {"no system", 9, "", "1.54056", "0", 1, false, "No system!"},
             {"lambda", 9, "CUBI", "1,54056", "0", 1, false, "Error on Lambda!"},
+            {"lambda 0", 9, "CUBI", "0", "0", 1, false, "Error on Lambda!\nThe wavelength must be greater than 0."},
+            {"lambda below 0", 9, "CUBI", "-1.54", "0", 1, false, "Error on Lambda!\nThe wavelength must be greater than 0."},
             {"zero", 9, "CUBI", "1.54056", "", 1, false, "Error on Angular Shift!"},
             {"too few", 1, "CUBI", "1.54056", "0", 1, false, "Nb of selected reflections too low"},
             {"fixed e/R", 9, "CUBI", "1.54056", "0.01", 2, false,

@@ -591,6 +591,15 @@ private slots:
         QCOMPARE(w.svc.errors, QStringList({"Error on Lambda!"}));
         QCOMPARE(calc_refl, lines_before);
         QCOMPARE(work_values.work_lambda, kLambda);
+        // No wavelength a measurement has: refused the same way, the reason said.
+        for (const char* bad : {"0", "-1.54"}) {
+            w.svc.errors.clear();
+            leave_lambda_box(bad);
+            QCOMPARE(w.svc.errors, QStringList({"Error on Lambda!\nThe wavelength must be greater than 0."}));
+            QCOMPARE(calc_refl, lines_before);
+            QCOMPARE(work_values.work_lambda, kLambda);
+        }
+        w.svc.errors.clear();
 
         // 5 0 0 typed for the last pair lies past 80 degrees.
         selection.sel_h[9] = 5;
