@@ -19,6 +19,7 @@
 #include "guarded.h"
 #include "help_topics.h"
 #include "help_viewer.h"
+#include "number_cells.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "refinement_driver.h"
@@ -337,6 +338,13 @@ void Tform1::change_angles() {
     peak_caption("Label52", theta ? "θ2" : "2θ2");
     caption("Label9", theta ? "°θ" : "°2θ");
     if (refine_state.zero_model == 1) caption("Label34", theta ? "Δθ" : "2Δθ");
+    if (theta != typed_angles_theta) {
+        // What the user typed keeps its value in the new unit, as the range boxes' angles do.
+        convert_angle_box(page3.Edit26, theta, 6, 3);
+        if (refine_state.zero_model != 2)
+            for (QLineEdit* box : {page4.Edit29, page4.Edit32}) convert_angle_box(box, theta, 8, 6);
+        typed_angles_theta = theta;
+    }
 
     show_current_values();
     show_peak_info();

@@ -32,8 +32,8 @@ CalculFunction refinement_library = &calcul;
 
 namespace {
 
-// The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
-double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
+// The zero term as the page shows it: degrees of the angle shown, or e/R as it is.
+double shown_zero(double z) { return refine_state.zero_model == 2 ? z : shown_angle(z * kDegPerRad, display_theta()); }
 
 // Column widths of the two lists for the windows' 11-pixel font: every heading and number
 // whole, up to three-digit pair numbers, indices of -10 and differences of -100 degrees.
@@ -90,6 +90,7 @@ RefineEntries refinement_entries() {
     RefineEntries e;
     e.lambda_text = p.Edit34->text().toStdString();
     e.zero_text = p.Edit29->text().toStdString();
+    e.zero_in_theta = display_theta();
     const QCheckBox* cell[6] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5, p.CheckBox6};
     for (std::size_t i = 0; i < 6; ++i) e.refine_cell[i] = cell[i]->isChecked();
     e.refine_zero = p.CheckBox7->isChecked();
