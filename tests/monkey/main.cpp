@@ -278,6 +278,45 @@ private slots:
 #undef PLAY
     }
 
+    // A theta/2-theta switch that leaves the tolerance or the zero term standing for another
+    // value is caught: a box that keeps its text, one rewritten with too few decimals.
+    void the_switch_check_catches_a_box_whose_value_changed() {
+        Session s;
+        auto play = [&](Step step) -> std::string {
+            if (!s.play(step)) return format_step(step) + ": does not apply";
+            const auto f = s.check();
+            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
+        };
+        for (const Step& step : sound_opening()) QCOMPARE(play(step), std::string());
+        QCOMPARE(play({"type", {"Tform1:Edit29", "0.02", "stay"}, {}, {}}), std::string());
+        form1->page3.Edit26->setText("0.125");
+        QVERIFY(!s.check());
+        struct Fault {
+            QLineEdit* box;
+            QString planted;  // the box's text after the switch to theta; empty: its text before it
+            const char* signature;
+        };
+        const Fault faults[] = {
+            {form1->page4.Edit29, {}, "zero term changed by the theta switch"},
+            {form1->page3.Edit26, {}, "tolerance changed by the theta switch"},
+            {form1->page3.Edit26, " 0.063", "tolerance changed by the theta switch"},  // 0.0625 to three decimals
+        };
+        for (const Fault& f : faults) {
+            const QString before = f.box->text();
+            Step to_theta{"click", {"Tform6:RadioGroup1_0"}, {}, {}};  // the Diagram's switch
+            QVERIFY(s.play(to_theta));
+            const QString converted = f.box->text();
+            QVERIFY2(converted != before, qPrintable(converted));
+            f.box->setText(f.planted.isEmpty() ? before : f.planted);
+            const auto found = s.check();
+            QVERIFY2(found && found->signature == f.signature, found ? found->signature.c_str() : "nothing found");
+            // Sound again; the switch back, as the program makes it, passes.
+            f.box->setText(converted);
+            QVERIFY(!s.check());
+            QCOMPARE(play({"click", {"Tform6:RadioGroup1_1"}, {}, {}}), std::string());
+        }
+    }
+
     // The program keeps pairs when their peaks or reflections go (page 1's Erase, the cell
     // page's Erase): only a pair made or changed by a step must point at them.
     void a_kept_pair_may_outlive_its_peak_and_reflection() {

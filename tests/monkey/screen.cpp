@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -352,6 +353,63 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
             found.push_back({"shown peak count of the search panel (Panel4)",
                              "\"" + Form7->ui.Panel4->text().toStdString() + "\", " + std::to_string(peaks.peak_count) + " peaks"});
     }
+    return found;
+}
+
+namespace {
+
+// The 2-theta a box's text stands for while it holds angles shown in theta (`theta`) or 2-theta.
+std::optional<double> typed_two_theta(const QLineEdit* box, bool theta) {
+    double v = 0;
+    if (convert_real(box->text().toStdString(), v) != 0) return std::nullopt;
+    const double two_theta = theta ? 2 * v : v;
+    if (!std::isfinite(two_theta)) return std::nullopt;
+    return two_theta;
+}
+
+void read_typed_angles(TypedAngles& w) {
+    w.theta = display_theta();
+    w.tolerance = typed_two_theta(form1->page3.Edit26, selection_theta());
+    // An e/R is no angle.
+    w.zero = typed_two_theta(form1->page4.Edit29, w.theta && refine_state.zero_model != 2);
+}
+
+}  // namespace
+
+void watch_typed_angles(TypedAngles& watch) {
+    read_typed_angles(watch);
+    TypedAngles* w = &watch;
+    // Only what is written before the switch: the switch's own rewriting is what is checked.
+    QObject::connect(form1->page3.Edit26, &QLineEdit::textChanged, form1, [w] {
+        if (display_theta() == w->theta) w->tolerance = typed_two_theta(form1->page3.Edit26, selection_theta());
+    });
+    QObject::connect(form1->page4.Edit29, &QLineEdit::textChanged, form1, [w] {
+        if (display_theta() == w->theta)
+            w->zero = typed_two_theta(form1->page4.Edit29, w->theta && refine_state.zero_model != 2);
+    });
+}
+
+std::vector<Failure> check_typed_angles(TypedAngles& watch) {
+    std::vector<Failure> found;
+    if (!form1) return found;
+    const TypedAngles before = watch;
+    read_typed_angles(watch);
+    if (watch.theta == before.theta) return found;
+    auto same = [](double was, const std::optional<double>& now) {
+        // Below the smallest normal double a half loses digits: no text holds it then.
+        return now && (*now == was || (std::fabs(was) < DBL_MIN && std::fabs(*now) < DBL_MIN));
+    };
+    auto text = [](const std::optional<double>& v) { return v ? format_fixed(*v, 1, 9) : std::string("no number"); };
+    if (before.tolerance && !same(*before.tolerance, watch.tolerance))
+        found.push_back({"tolerance changed by the theta switch", "Edit26 \"" + form1->page3.Edit26->text().toStdString() +
+                                                                      "\" stands for " + text(watch.tolerance) +
+                                                                      " degrees 2-theta, before the switch " +
+                                                                      text(before.tolerance)});
+    if (before.zero && !same(*before.zero, watch.zero))
+        found.push_back({"zero term changed by the theta switch", "Edit29 \"" + form1->page4.Edit29->text().toStdString() +
+                                                                      "\" stands for " + text(watch.zero) +
+                                                                      " degrees 2-theta, before the switch " +
+                                                                      text(before.zero)});
     return found;
 }
 
