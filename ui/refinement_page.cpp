@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include "angle_box.h"
 #include "angles.h"
 #include "cell_entry.h"
 #include "focus_filter.h"
@@ -89,8 +90,8 @@ RefineEntries refinement_entries() {
     auto& p = form1->page4;
     RefineEntries e;
     e.lambda_text = p.Edit34->text().toStdString();
-    e.zero_text = p.Edit29->text().toStdString();
     e.zero_in_theta = display_theta();
+    e.zero_text = angle_box_text(p.Edit29, e.zero_in_theta);
     const QCheckBox* cell[6] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5, p.CheckBox6};
     for (std::size_t i = 0; i < 6; ++i) e.refine_cell[i] = cell[i]->isChecked();
     e.refine_zero = p.CheckBox7->isChecked();
@@ -206,7 +207,7 @@ void show_refined_values() {
     if (!refine_state.result) return;
     const RefinementResult& r = *refine_state.result;
     auto& p = form1->page4;
-    p.Edit32->setText(fixed(shown_zero(r.zero), 8, 6));
+    set_angle_box(p.Edit32, fixed(shown_zero(r.zero), 8, 6));
     p.Edit35->setText(fixed(r.lambda, 8, 5));
     const double lengths[3] = {r.cell.a, r.cell.b, r.cell.c};
     const double angles[3] = {r.cell.alpha, r.cell.beta, r.cell.gamma};
@@ -244,7 +245,7 @@ void show_start_values() {
     p.Edit11->setText(fixed(c.alpha, 8, 3));
     p.Edit12->setText(fixed(c.beta, 8, 3));
     p.Edit13->setText(fixed(c.gamma, 8, 3));
-    p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
+    set_angle_box(p.Edit29, fixed(shown_zero(refine_state.zero_shift), 8, 6));
     show_start_wavelength();
 }
 

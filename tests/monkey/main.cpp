@@ -16,6 +16,7 @@
 #include <chrono>
 #include <iostream>
 
+#include "angle_box.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
@@ -279,7 +280,7 @@ private slots:
     }
 
     // A theta/2-theta switch that leaves the tolerance or the zero term standing for another
-    // value is caught: a box that keeps its text, one rewritten with too few decimals.
+    // value is caught: a box that keeps its text, one whose rounded half is all it keeps.
     void the_switch_check_catches_a_box_whose_value_changed() {
         Session s;
         auto play = [&](Step step) -> std::string {
@@ -289,30 +290,32 @@ private slots:
         };
         for (const Step& step : sound_opening()) QCOMPARE(play(step), std::string());
         QCOMPARE(play({"type", {"Tform1:Edit29", "0.02", "stay"}, {}, {}}), std::string());
-        form1->page3.Edit26->setText("0.125");
-        QVERIFY(!s.check());
         struct Fault {
             QLineEdit* box;
-            QString planted;  // the box's text after the switch to theta; empty: its text before it
+            const char* before;  // in 2-theta
+            bool keeps_text;     // else the box keeps only the rounded half the switch showed
             const char* signature;
         };
         const Fault faults[] = {
-            {form1->page4.Edit29, {}, "zero term changed by the theta switch"},
-            {form1->page3.Edit26, {}, "tolerance changed by the theta switch"},
-            {form1->page3.Edit26, " 0.063", "tolerance changed by the theta switch"},  // 0.0625 to three decimals
+            {form1->page4.Edit29, "0.02", true, "zero term changed by the theta switch"},
+            {form1->page3.Edit26, "0.125", true, "tolerance changed by the theta switch"},
+            {form1->page3.Edit26, "0.125", false, "tolerance changed by the theta switch"},  // 0.0625 shown as 0.062
         };
         for (const Fault& f : faults) {
-            const QString before = f.box->text();
+            const QString before = f.before;
+            f.box->setText(before);
+            QVERIFY(!s.check());
             Step to_theta{"click", {"Tform6:RadioGroup1_0"}, {}, {}};  // the Diagram's switch
             QVERIFY(s.play(to_theta));
             const QString converted = f.box->text();
             QVERIFY2(converted != before, qPrintable(converted));
-            f.box->setText(f.planted.isEmpty() ? before : f.planted);
+            if (f.keeps_text)
+                f.box->setText(before);
+            else
+                set_angle_box(f.box, converted);
             const auto found = s.check();
             QVERIFY2(found && found->signature == f.signature, found ? found->signature.c_str() : "nothing found");
-            // Sound again; the switch back, as the program makes it, passes.
-            f.box->setText(converted);
-            QVERIFY(!s.check());
+            // The switch back, as the program makes it, passes.
             QCOMPARE(play({"click", {"Tform6:RadioGroup1_1"}, {}, {}}), std::string());
         }
     }

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <optional>
 
+#include "angle_box.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "number_text.h"
@@ -358,10 +359,10 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
 
 namespace {
 
-// The 2-theta a box's text stands for while it holds angles shown in theta (`theta`) or 2-theta.
+// The 2-theta a box stands for while it holds angles shown in theta (`theta`) or 2-theta.
 std::optional<double> typed_two_theta(const QLineEdit* box, bool theta) {
     double v = 0;
-    if (convert_real(box->text().toStdString(), v) != 0) return std::nullopt;
+    if (convert_real(angle_box_text(box, theta), v) != 0) return std::nullopt;
     const double two_theta = theta ? 2 * v : v;
     if (!std::isfinite(two_theta)) return std::nullopt;
     return two_theta;

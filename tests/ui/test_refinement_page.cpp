@@ -258,9 +258,9 @@ private slots:
                                                  format_fixed(selection.sel_l[2], 2, 0));
             QCOMPARE(row(g, 2), expected);
             QVERIFY(row(g, 10).join("").isEmpty());
-            // Refined in 2-theta mode, the 0.001745 rad as degrees of the angle shown (its half
-            // keeps every digit) or the e/R as it is.
-            QCOMPARE(page().Edit32->text(), QString(c.model == 2 ? "0.001745" : c.theta ? "0.0499905" : "0.099981"));
+            // Refined in 2-theta mode, the 0.001745 rad as degrees of the angle shown (the half of
+            // 0.099981) or the e/R as it is.
+            QCOMPARE(page().Edit32->text(), QString(c.model == 2 ? "0.001745" : c.theta ? "0.049991" : "0.099981"));
             std::vector<double> diffs;
             for (int r = 1; r <= 9; ++r) {
                 double d = 0;
@@ -395,11 +395,18 @@ private slots:
         switch_to_theta(false);
         QCOMPARE(p.Edit32->text(), QString("0.099980"));
         QCOMPARE(p.Edit29->text(), QString("0.100000"));
-        p.Edit29->setText("-0.000003");  // its half needs a seventh decimal
+        // A half that six decimals do not hold is shown rounded and taken whole.
+        p.Edit29->setText("-0.000003");
         switch_to_theta(true);
-        QCOMPARE(p.Edit29->text(), QString("-0.0000015"));
+        QCOMPARE(p.Edit29->text(), QString("-0.000002"));
+        compute();
+        QCOMPARE(zero_sent, -0.000003f);
         switch_to_theta(false);
         QCOMPARE(p.Edit29->text(), QString("-0.000003"));
+        switch_to_theta(true);
+        p.Edit29->setText("-0.000002");  // typed: the user's own
+        compute();
+        QCOMPARE(zero_sent, -0.000004f);
 
         // An e/R has no angle unit: the switch leaves it.
         p.CheckBox7->click();
