@@ -1,5 +1,6 @@
 #include "number_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -177,6 +178,17 @@ std::string format_fixed(double value, int width, int decimals) {
     std::string s = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("*");
     if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
     return s;
+}
+
+std::string format_exact(double value, int width, int decimals) {
+    // Enough for the smallest double's digits after the point.
+    constexpr int kMostDecimals = 340;
+    for (int d = std::max(decimals, 0); d <= kMostDecimals; ++d) {
+        const std::string s = format_fixed(value, width, d);
+        double back = 0;
+        if (convert_real(s, back) == 0 && back == value) return s;
+    }
+    return format_fixed(value, width, decimals);
 }
 
 std::string format_shown(double value, int width, int decimals) {

@@ -27,10 +27,9 @@ void fill_title() {
 
 }  // namespace
 
-bool read_float_box(std::string_view text, double& value) {
-    if (convert_real(text, value) != 0) return false;
-    return std::isfinite(value) && std::fabs(value) <= FLT_MAX;
-}
+bool fits_float(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
+
+bool read_float_box(std::string_view text, double& value) { return convert_real(text, value) == 0 && fits_float(value); }
 
 std::optional<Refusal> read_start_wavelength(std::string_view text, double& lambda) {
     constexpr const char* kBox = "Error on Lambda!";
@@ -57,7 +56,10 @@ std::optional<Refusal> prepare_refinement(const RefineEntries& entries) {
     dll_params[2] = static_cast<float>(lambda);
 
     double zero = 0;
-    if (!read_float_box(entries.zero_text, zero)) return Refusal{"Error on Angular Shift!"};
+    const bool read = convert_real(entries.zero_text, zero) == 0;
+    // The library takes a constant zero shift in degrees of 2-theta; e/R has no angle unit.
+    if (refine_state.zero_model != 2) zero = stored_angle(zero, entries.zero_in_theta);
+    if (!read || !fits_float(zero)) return Refusal{"Error on Angular Shift!"};
     dll_params[1] = static_cast<float>(zero);
 
     dll_flags[1] = entries.refine_zero ? 1.0f : 0.0f;

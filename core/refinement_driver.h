@@ -22,7 +22,8 @@ constexpr int kMaxRefinedParams = 7;
 // What the refinement page holds when "Compute" is pressed.
 struct RefineEntries {
     std::string lambda_text;         // start wavelength box
-    std::string zero_text;           // start zero term box: degrees 2-theta, or e/R
+    std::string zero_text;           // start zero term box: degrees of the angle shown, or e/R
+    bool zero_in_theta = false;      // theta is shown: a constant zero shift is typed in theta
     std::array<bool, 6> refine_cell{};  // a, b, c, alpha, beta, gamma
     bool refine_zero = false;
     bool refine_lambda = false;
@@ -44,6 +45,8 @@ bool read_float_box(std::string_view text, double& value);
 // The start wavelength box: a number as read_float_box takes it and greater than 0, else
 // "Error on Lambda!" (with the reason for a number that is no wavelength).
 std::optional<Refusal> read_start_wavelength(std::string_view text, double& lambda);
+// A value the library's float can hold.
+bool fits_float(double value);
 
 // Reads the entries into the buffers; the refusal when the request stops there.
 std::optional<Refusal> prepare_refinement(const RefineEntries& entries);

@@ -12,6 +12,7 @@
 #include <filesystem>
 
 #include "about_window.h"
+#include "angle_box.h"
 #include "colours.h"
 #include "diagram_window.h"
 #include "file_formats.h"
@@ -337,6 +338,13 @@ void Tform1::change_angles() {
     peak_caption("Label52", theta ? "θ2" : "2θ2");
     caption("Label9", theta ? "°θ" : "°2θ");
     if (refine_state.zero_model == 1) caption("Label34", theta ? "Δθ" : "2Δθ");
+    if (theta != typed_angles_theta) {
+        // Their values stay, shown in the new unit as the range boxes' angles are.
+        convert_angle_box(page3.Edit26, theta, 6, 3);
+        if (refine_state.zero_model != 2)
+            for (QLineEdit* box : {page4.Edit29, page4.Edit32}) convert_angle_box(box, theta, 8, 6);
+        typed_angles_theta = theta;
+    }
 
     show_current_values();
     show_peak_info();

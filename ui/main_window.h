@@ -40,6 +40,9 @@ public:
 
     // The application's help file: a bare name until Help is first used.
     QString help_file;
+    // The unit the tolerance and zero term boxes hold their angles in: theta once a switch
+    // has written them in theta.
+    bool typed_angles_theta = false;
 
     void init_first_page();  // creation, what the first paint shows: empty peak grid, colours, panel place
     void init_crea();  // creation, the rest: the working data's start values, stale reports removed

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
+#include "angle_box.h"
 #include "angles.h"
 #include "cell_entry.h"
 #include "focus_filter.h"
@@ -72,13 +73,14 @@ void start_again() {
 
 }  // namespace
 
-double shown_zero(double z) { return refine_state.zero_model == 2 ? z : z * kDegPerRad; }
+double shown_zero(double z) { return refine_state.zero_model == 2 ? z : shown_angle(z * kDegPerRad, display_theta()); }
 
 RefineEntries refinement_entries() {
     auto& p = form1->page4;
     RefineEntries e;
     e.lambda_text = p.Edit34->text().toStdString();
-    e.zero_text = p.Edit29->text().toStdString();
+    e.zero_in_theta = display_theta();
+    e.zero_text = angle_box_text(p.Edit29, e.zero_in_theta);
     const QCheckBox* cell[6] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5, p.CheckBox6};
     for (std::size_t i = 0; i < 6; ++i) e.refine_cell[i] = cell[i]->isChecked();
     e.refine_zero = p.CheckBox7->isChecked();
@@ -195,7 +197,7 @@ void show_refined_values() {
     if (!refine_state.result) return;
     const RefinementResult& r = *refine_state.result;
     auto& p = form1->page4;
-    p.Edit32->setText(fixed(shown_zero(r.zero), 8, 6));
+    set_angle_box(p.Edit32, fixed(shown_zero(r.zero), 8, 6));
     p.Edit35->setText(fixed(r.lambda, 8, 5));
     const double lengths[3] = {r.cell.a, r.cell.b, r.cell.c};
     const double angles[3] = {r.cell.alpha, r.cell.beta, r.cell.gamma};
@@ -238,7 +240,7 @@ void show_start_cell() {
 void show_start_values() {
     auto& p = form1->page4;
     show_start_cell();
-    p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
+    set_angle_box(p.Edit29, fixed(shown_zero(refine_state.zero_shift), 8, 6));
     show_start_wavelength();
 }
 

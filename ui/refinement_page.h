@@ -7,7 +7,7 @@ namespace torvan {
 
 extern CalculFunction refinement_library;
 
-// The zero term as the page shows it: degrees of 2-theta, or e/R as it is.
+// The zero term as the page shows it: degrees of the angle shown, or e/R as it is.
 double shown_zero(double stored);
 
 // The start values and "To refine" boxes as the page shows them.

@@ -6,7 +6,7 @@ namespace torvan {
 
 // True unless the Diagram's switch shows 2-theta: the mode of the page's lists.
 bool selection_theta();
-// The text of the tolerance box, read again by every pairing.
+// The tolerance the box stands for, in the unit of the lists; read again by every pairing.
 std::string tolerance_text();
 // Shows the pairs after they were remade or changed: the list, the Diagram and the
 // highlighted rows of the measured and calculated lists.

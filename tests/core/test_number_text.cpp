@@ -148,6 +148,25 @@ TEST(FormatShown, AValueThatRoundsToZeroHasNoSign) {
     EXPECT_EQ(format_fixed(-0.0004, 8, 3), "  -0.000");  // files keep the sign they always had
 }
 
+// A value halved or doubled into another unit reads back as it is: the decimals asked for
+// when they hold it, more when they do not.
+TEST(FormatExact, AddsTheDecimalsTheValueNeeds) {
+    struct Case { double v; int width, decimals; const char* out; };
+    const Case cases[] = {
+        {0.04, 6, 3, " 0.040"},       {0.0625, 6, 3, "0.0625"},           {0.049990, 8, 6, "0.049990"},
+        {0.0499905, 8, 6, "0.0499905"}, {-0.0000005, 8, 6, "-0.0000005"}, {0.1 / 2, 6, 3, " 0.050"},
+        {5e7, 6, 3, "50000000.000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_exact(c.v, c.width, c.decimals), c.out) << c.v;
+        double back = 0;
+        EXPECT_EQ(convert_real(format_exact(c.v, c.width, c.decimals), back), 0);
+        EXPECT_EQ(back, c.v);
+    }
+    // A value with no text short enough: as format_fixed writes it.
+    EXPECT_EQ(format_exact(INFINITY, 6, 3), format_fixed(INFINITY, 6, 3));
+}
+
 TEST(Rounding, HalvesGoToTheEvenNeighbour) {
     struct Case { double x; double r; };
     const Case cases[] = {{0.5, 0}, {1.5, 2}, {2.5, 2}, {-0.5, -0}, {-1.5, -2}, {-2.5, -2}, {2.4999, 2}, {2.5001, 3}};

@@ -223,6 +223,30 @@ TEST_F(RefinementDriverTest, EccentricityModelSendsMinusOneOnlyWithTheZeroBoxChe
     EXPECT_EQ(cap.flags[0], 0.0f);
 }
 
+// While theta is shown a constant zero shift is typed in degrees of theta; the library takes
+// degrees of 2-theta. An e/R has no angle unit.
+TEST_F(RefinementDriverTest, AZeroShiftTypedInThetaGoesAsTwoTheta) {
+    for (int i = 1; i <= 4; ++i) add_pair(1, 1, i, 20.0f + 7 * i);
+    entries.refine_zero = true;
+    struct Case { int model; bool theta; const char* text; float sent; };
+    const Case cases[] = {{1, true, "0.05", 0.1f}, {1, false, "0.05", 0.05f}, {1, true, "-0.0125", -0.025f},
+                          {2, true, "0.003", 0.003f}};
+    for (const Case& c : cases) {
+        refine_state.zero_model = c.model;
+        entries.zero_text = c.text;
+        entries.zero_in_theta = c.theta;
+        ASSERT_EQ(run(), RefineOutcome::refined) << c.text;
+        EXPECT_EQ(cap.params[0], c.sent) << c.text;
+    }
+    // Half the largest float in theta is the largest 2-theta; past it there is none.
+    refine_state.zero_model = 1;
+    entries.zero_text = "2e38";
+    EXPECT_EQ(run(), RefineOutcome::refused);
+    EXPECT_EQ(refusal(), "Error on Angular Shift!");
+    entries.zero_in_theta = false;
+    EXPECT_EQ(run(), RefineOutcome::refined);
+}
+
 TEST_F(RefinementDriverTest, CubicStartValueIsTheMeanOverThePairs) {
     // With 1.54056 and 114.5914: 100 of a = 4.0 (d 4.0) lies at 22.2056, 110 of a = 4.2
     // (d 2.96985) at 30.0649; the start a is the mean of the two, 4.1.

@@ -18,6 +18,7 @@
 #include <iostream>
 
 #include "diagram_window.h"
+#include "angle_box.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
@@ -321,6 +322,47 @@ private slots:
         QCOMPARE(form1->page4.Edit34->text(), QString("1.2.3"));
         QCOMPARE(form1->ui.edit7->text(), QString("1.6"));
 #undef PLAY
+    }
+
+    // A theta/2-theta switch that leaves the tolerance or the zero term standing for another
+    // value is caught: a box that keeps its text, one whose rounded half is all it keeps.
+    void the_switch_check_catches_a_box_whose_value_changed() {
+        Session s;
+        auto play = [&](Step step) -> std::string {
+            if (!s.play(step)) return format_step(step) + ": does not apply";
+            const auto f = s.check();
+            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
+        };
+        for (const Step& step : sound_opening()) QCOMPARE(play(step), std::string());
+        QCOMPARE(play({"type", {"Tform1:Edit29", "0.02", "stay"}, {}, {}}), std::string());
+        struct Fault {
+            QLineEdit* box;
+            const char* before;  // in 2-theta
+            bool keeps_text;     // else the box keeps only the rounded half the switch showed
+            const char* signature;
+        };
+        const Fault faults[] = {
+            {form1->page4.Edit29, "0.02", true, "zero term changed by the theta switch"},
+            {form1->page3.Edit26, "0.125", true, "tolerance changed by the theta switch"},
+            {form1->page3.Edit26, "0.125", false, "tolerance changed by the theta switch"},  // 0.0625 shown as 0.062
+        };
+        for (const Fault& f : faults) {
+            const QString before = f.before;
+            f.box->setText(before);
+            QVERIFY(!s.check());
+            Step to_theta{"click", {"Tform6:RadioGroup1_0"}, {}, {}};  // the Diagram's switch
+            QVERIFY(s.play(to_theta));
+            const QString converted = f.box->text();
+            QVERIFY2(converted != before, qPrintable(converted));
+            if (f.keeps_text)
+                f.box->setText(before);
+            else
+                set_angle_box(f.box, converted);
+            const auto found = s.check();
+            QVERIFY2(found && found->signature == f.signature, found ? found->signature.c_str() : "nothing found");
+            // The switch back, as the program makes it, passes.
+            QCOMPARE(play({"click", {"Tform6:RadioGroup1_1"}, {}, {}}), std::string());
+        }
     }
 
     // The program keeps pairs when their peaks or reflections go (page 1's Erase, the cell

@@ -106,6 +106,20 @@ ListsBefore lists_now();
 // Ends the step for `watch`: box_entered is cleared.
 std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);
 
+// What the tolerance box and the start zero term box stand for: the 2-theta that the pairing
+// and "Compute" take from their texts (none for a text they refuse), and the display mode it
+// was read in. A text written into either before the step's theta/2-theta switch is what the
+// box stood for before it.
+struct TypedAngles {
+    bool theta = false;
+    std::optional<double> tolerance, zero;
+};
+// Follows the two boxes into `watch` (the windows must exist; `watch` must outlive them).
+void watch_typed_angles(TypedAngles& watch);
+// After a step that switched the display mode, each box stands for what it did before the
+// switch. Renews `watch` for the next step.
+std::vector<Failure> check_typed_angles(TypedAngles& watch);
+
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);
 // Draws a concrete recipe for a dialog showing `filter` (Qt form, ";;"-separated) opened on

@@ -17,12 +17,14 @@
 #include <QTableWidget>
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <optional>
 #include <tuple>
 
 #include "angles.h"
 #include "diagram_window.h"
+#include "angle_box.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "number_text.h"
@@ -295,13 +297,16 @@ void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
 }
 
 // A box that shows a number of the working data: its text at the box's decimals, or a text the
-// user typed and the program has not taken yet.
-bool box_shows(const QLineEdit* box, double value, int width, int decimals, const ScreenWatch& typed) {
+// user typed there and the program has not replaced by the data since (a theta switch may have
+// rewritten it in the other unit: the switch's own check holds it to the same value).
+bool box_shows(const QLineEdit* box, double value, int width, int decimals, ScreenWatch& typed) {
     const QString text = box->text();
-    if (value == 0 && text.trimmed().isEmpty()) return true;  // nothing there yet, or erased
-    if (trimmed(text) == trimmed(QString::fromStdString(format_fixed(value, width, decimals)))) return true;
-    const auto it = typed.typed_boxes.find(box);
-    return it != typed.typed_boxes.end() && it->second == text;
+    if ((value == 0 && text.trimmed().isEmpty()) ||  // nothing there yet, or erased
+        trimmed(text) == trimmed(QString::fromStdString(format_fixed(value, width, decimals)))) {
+        typed.typed_boxes.erase(box);
+        return true;
+    }
+    return typed.typed_boxes.count(box) > 0;
 }
 
 // The refinement page's start boxes show what Compute starts from: the cell, and the zero term
@@ -460,6 +465,63 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
             found.push_back({"shown peak count of the search panel (Panel4)",
                              "\"" + Form7->ui.Panel4->text().toStdString() + "\", " + std::to_string(peaks.peak_count) + " peaks"});
     }
+    return found;
+}
+
+namespace {
+
+// The 2-theta a box stands for while it holds angles shown in theta (`theta`) or 2-theta.
+std::optional<double> typed_two_theta(const QLineEdit* box, bool theta) {
+    double v = 0;
+    if (convert_real(angle_box_text(box, theta), v) != 0) return std::nullopt;
+    const double two_theta = theta ? 2 * v : v;
+    if (!std::isfinite(two_theta)) return std::nullopt;
+    return two_theta;
+}
+
+void read_typed_angles(TypedAngles& w) {
+    w.theta = display_theta();
+    w.tolerance = typed_two_theta(form1->page3.Edit26, selection_theta());
+    // An e/R is no angle.
+    w.zero = typed_two_theta(form1->page4.Edit29, w.theta && refine_state.zero_model != 2);
+}
+
+}  // namespace
+
+void watch_typed_angles(TypedAngles& watch) {
+    read_typed_angles(watch);
+    TypedAngles* w = &watch;
+    // Only what is written before the switch: the switch's own rewriting is what is checked.
+    QObject::connect(form1->page3.Edit26, &QLineEdit::textChanged, form1, [w] {
+        if (display_theta() == w->theta) w->tolerance = typed_two_theta(form1->page3.Edit26, selection_theta());
+    });
+    QObject::connect(form1->page4.Edit29, &QLineEdit::textChanged, form1, [w] {
+        if (display_theta() == w->theta)
+            w->zero = typed_two_theta(form1->page4.Edit29, w->theta && refine_state.zero_model != 2);
+    });
+}
+
+std::vector<Failure> check_typed_angles(TypedAngles& watch) {
+    std::vector<Failure> found;
+    if (!form1) return found;
+    const TypedAngles before = watch;
+    read_typed_angles(watch);
+    if (watch.theta == before.theta) return found;
+    auto same = [](double was, const std::optional<double>& now) {
+        // Below the smallest normal double a half loses digits: no text holds it then.
+        return now && (*now == was || (std::fabs(was) < DBL_MIN && std::fabs(*now) < DBL_MIN));
+    };
+    auto text = [](const std::optional<double>& v) { return v ? format_fixed(*v, 1, 9) : std::string("no number"); };
+    if (before.tolerance && !same(*before.tolerance, watch.tolerance))
+        found.push_back({"tolerance changed by the theta switch", "Edit26 \"" + form1->page3.Edit26->text().toStdString() +
+                                                                      "\" stands for " + text(watch.tolerance) +
+                                                                      " degrees 2-theta, before the switch " +
+                                                                      text(before.tolerance)});
+    if (before.zero && !same(*before.zero, watch.zero))
+        found.push_back({"zero term changed by the theta switch", "Edit29 \"" + form1->page4.Edit29->text().toStdString() +
+                                                                      "\" stands for " + text(watch.zero) +
+                                                                      " degrees 2-theta, before the switch " +
+                                                                      text(before.zero)});
     return found;
 }
 

@@ -676,6 +676,7 @@ private:
 
 struct Session::Impl {
     ScreenWatch screen;  // before the world: an editor committed while the windows go still finds it
+    TypedAngles typed_angles;  // before the world, as the screen's watch
     uitest::World world;
     MonkeyServices svc{world.dir()};
     std::vector<Row> rows;
@@ -693,6 +694,7 @@ Session::Session() : d_(new Impl) {
     form1->show();
     touch(form1);
     watch_screen(d_->screen);
+    watch_typed_angles(d_->typed_angles);
     d_->rows = make_rows();
     // A step that never returns sits in a modal loop: say so, and end that loop.
     d_->watchdog.setSingleShot(true);
@@ -796,6 +798,8 @@ std::optional<Failure> Session::check() {
     d_->pairs_before = pair_sources();
     if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
     d_->lists_before = lists_now();
+    const auto switched = check_typed_angles(d_->typed_angles);  // renews what the boxes stand for
+    if (broken.empty()) broken = switched;
     if (!broken.empty()) return broken.front();
     return std::nullopt;
 }

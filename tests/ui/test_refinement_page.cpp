@@ -31,12 +31,14 @@ constexpr double kLab6 = 4.15692;  // LaB6 line-position standard, angstrom
 
 int calls = 0;
 const char* status = torvan_api::kSuccessStatus;
+float zero_sent = 0;  // the start zero term the library got
 
 // Answers like the library after a refinement of LaB6: a, the zero term and the wavelength,
 // their standard errors, and as calculated theta half the measured 2-theta less 0.01 degree.
 void fake_library(int16_t* title, int16_t*, float* params, float*, float* sigmas, float*, float*, float*,
                   float* two_theta, float*) {
     ++calls;
+    zero_sent = params[0];
     const std::string s = status;
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
@@ -258,7 +260,9 @@ private slots:
                                                  format_fixed(selection.sel_l[2], 2, 0));
             QCOMPARE(row(g, 2), expected);
             QVERIFY(row(g, 10).join("").isEmpty());
-            QCOMPARE(page().Edit32->text(), QString(c.model == 1 ? "0.099981" : "0.001745"));
+            // Refined in 2-theta mode, the 0.001745 rad as degrees of the angle shown (the half of
+            // 0.099981) or the e/R as it is.
+            QCOMPARE(page().Edit32->text(), QString(c.model == 2 ? "0.001745" : c.theta ? "0.049991" : "0.099981"));
             std::vector<double> diffs;
             for (int r = 1; r <= 9; ++r) {
                 double d = 0;
@@ -363,6 +367,59 @@ private slots:
                                            "or press Compute, before Exchange."});
         QVERIFY(working_data == before);
         QCOMPARE(page().Edit29->text(), start_zero);
+    }
+
+    // The zero term is shown and typed in degrees of the angle shown, under its label; the
+    // library gets degrees of 2-theta, and a switch never changes the value a box stands for.
+    void the_zero_term_is_in_the_angle_its_label_names() {
+        World w;
+        lab6_start(w);
+        auto& p = page();
+        switch_to_theta(true);
+        QCOMPARE(p.Label34->text(), QString("Δθ"));
+        p.Edit29->setText("0.05");
+        compute();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QCOMPARE(zero_sent, 0.1f);
+        QCOMPARE(p.Edit32->text(), QString("0.049990"));  // the refined 0.001745 rad, 0.099981 degrees 2-theta
+        p.Color95Button11->click();                        // Exchange
+        QCOMPARE(p.Edit29->text(), QString("0.049990"));
+
+        switch_to_theta(false);
+        QCOMPARE(p.Label34->text(), QString("2Δθ"));
+        QCOMPARE(p.Edit29->text(), QString("0.099980"));
+        p.Edit29->setText("0.1");
+        switch_to_theta(true);
+        QCOMPARE(p.Edit29->text(), QString("0.050000"));
+        compute();
+        QCOMPARE(zero_sent, 0.1f);
+        QCOMPARE(p.Edit32->text(), QString("0.049990"));
+        switch_to_theta(false);
+        QCOMPARE(p.Edit32->text(), QString("0.099980"));
+        QCOMPARE(p.Edit29->text(), QString("0.100000"));
+        // A half that six decimals do not hold is shown rounded and taken whole.
+        p.Edit29->setText("-0.000003");
+        switch_to_theta(true);
+        QCOMPARE(p.Edit29->text(), QString("-0.000002"));
+        compute();
+        QCOMPARE(zero_sent, -0.000003f);
+        switch_to_theta(false);
+        QCOMPARE(p.Edit29->text(), QString("-0.000003"));
+        switch_to_theta(true);
+        p.Edit29->setText("-0.000002");  // typed: the user's own
+        compute();
+        QCOMPARE(zero_sent, -0.000004f);
+
+        // An e/R has no angle unit: the switch leaves it.
+        p.CheckBox7->click();
+        radio_item(form1->ui.RadioGroup2, 1)->click();
+        form1->ui.BitBtn17->click();
+        p.Edit29->setText("0.001");
+        switch_to_theta(true);
+        QCOMPARE(p.Label34->text(), QString("e/R"));
+        QCOMPARE(p.Edit29->text(), QString("0.001"));
+        compute();
+        QCOMPARE(zero_sent, 0.001f);
     }
 
     void a_selected_row_is_marked_in_both_lists() {

@@ -226,6 +226,46 @@ private slots:
         QCOMPARE(selection.sel_count, 2);
     }
 
+    // The box holds the tolerance in the angle shown: a switch writes it in the new unit, so
+    // the pairing after it pairs within the same 2-theta distance.
+    void the_tolerance_keeps_its_value_through_a_theta_switch() {
+        World w;
+        w.start();
+        auto* box = form1->page3.Edit26;
+        QCOMPARE(box->text(), QString(" 0.100"));
+        auto* button = control<QPushButton>(form1, "Color95Button9");
+        work_values.angle_min = 10;
+        work_values.angle_max = 60;
+        // Peaks 0.07 and 0.09 degrees 2-theta from their lines.
+        set_peaks({20.07, 30.09});
+        set_calc({{1, 0, 0, 4.4f, 20.0f}, {1, 1, 0, 3.1f, 30.0f}});
+
+        box->setText("0.080");
+        radio_item(form1->page1.radiogroup1, 0)->click();
+        QCOMPARE(box->text(), QString(" 0.040"));
+        button->click();
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        QCOMPARE(selection.sel_count, 1);
+        QCOMPARE(work_values.angle_tolerance, 0.08);
+        radio_item(form1->page1.radiogroup1, 0)->click();  // the mode it is in: nothing to convert
+        QCOMPARE(box->text(), QString(" 0.040"));
+        radio_item(form6->ui.RadioGroup1, 1)->click();
+        QCOMPARE(box->text(), QString(" 0.080"));
+
+        // A half that three decimals do not hold is shown rounded and taken whole; a text that
+        // is no number stays.
+        box->setText("0.125");
+        radio_item(form6->ui.RadioGroup1, 0)->click();
+        QCOMPARE(box->text(), QString(" 0.062"));
+        button->click();
+        QCOMPARE(work_values.angle_tolerance, 0.125);
+        radio_item(form1->page1.radiogroup1, 1)->click();
+        QCOMPARE(box->text(), QString(" 0.125"));
+        box->setText("0,1");
+        radio_item(form1->page1.radiogroup1, 0)->click();
+        QCOMPARE(box->text(), QString("0,1"));
+    }
+
     void entering_the_tolerance_box_forgets_the_pairs_only_when_the_user_moves_there() {
         World w;
         w.start();
