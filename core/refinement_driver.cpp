@@ -13,12 +13,13 @@
 namespace torvan {
 namespace {
 
+#include "whole_characters.h"
 constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
 
 void fill_title() {
     dll_title.fill(0);
     std::string t = crystal.work_title.empty() ? std::string("No Title") : crystal.work_title;
-    if (t.size() > kTitleChars) t.resize(kTitleChars);  // the buffer holds a length and 99 codes
+    t.resize(whole_characters(t, kTitleChars));  // the buffer holds a length and 99 codes
     for (std::size_t i = 0; i < t.size(); ++i)
         dll_title[static_cast<long>(i) + 2] = static_cast<int16_t>(static_cast<unsigned char>(t[i]));
     dll_title[1] = static_cast<int16_t>(t.size());

@@ -252,6 +252,16 @@ TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
     fake_status = "erreur dans matinv CHOLESKI";
     EXPECT_EQ(run(), RefineOutcome::failed);
     EXPECT_EQ(refusal(), "DLL error");
+TEST_F(RefinementDriverTest, ALongTitleIsCutAtAWholeCharacter) {
+    crystal.work_title = std::string(98, 'T') + "\xCE\x94";  // a Delta would span codes 99 and 100
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.title[0], 98);
+    EXPECT_EQ(cap.title[98], 'T');
+    EXPECT_EQ(cap.title[99], 0);
+}
+
     EXPECT_TRUE(hooks.errors.empty());
     // No result: the earlier one was of a request the user has changed since.
     EXPECT_FALSE(last.result);
