@@ -25,7 +25,6 @@
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
-#include "torvan_api.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "windows.h"
@@ -384,9 +383,10 @@ void Tform1::edit_raw() {
 }
 
 void Tform1::Impression_resultats() {
-    const std::filesystem::path report = std::filesystem::absolute(torvan_api::kReportName);
+    // The report of the latest Compute alone: never one an earlier call or run left.
+    const std::filesystem::path report = refine_state.report_path;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(report, ec)) {
+    if (report.empty() || !std::filesystem::is_regular_file(report, ec)) {
         services().error("No results");
         return;
     }

@@ -266,6 +266,8 @@ TEST(Calcul, RefinesEvenWhenTheReportCannotBeWritten) {
     c.run();
     EXPECT_EQ(c.status(), "Fin normale");
     EXPECT_NEAR(c.params[2], 4.15689, 4e-6);
+    EXPECT_TRUE(std::filesystem::is_empty("torvan.out"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // no temporary file left
 }
 
 TEST(Calcul, TheReportReplacesALinkOfItsNameAndLeavesItsTarget) {

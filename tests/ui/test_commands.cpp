@@ -167,15 +167,15 @@ private slots:
         QVERIFY(w.svc.reports.isEmpty());
     }
 
-    void results_open_the_report_by_its_absolute_path() {
+    // A report no Compute of this run wrote (one that could not be deleted at start) is no result.
+    void results_show_no_report_that_no_compute_wrote() {
         World w;
         w.start();
         std::ofstream(w.dir() / "torvan.out") << "report";
         QTest::mouseClick(form1->page4.Color95Button13, Qt::LeftButton);  // "Edit/Print"
         form1->ui.Results1->trigger();
-        const QString abs = QString::fromStdString((fs::canonical(w.dir()) / "torvan.out").string());
-        QCOMPARE(w.svc.reports, QStringList({abs, abs}));
-        QVERIFY(w.svc.errors.isEmpty());
+        QCOMPARE(w.svc.errors, QStringList({"No results", "No results"}));
+        QVERIFY(w.svc.reports.isEmpty());
     }
 
     void a_directory_named_like_the_report_is_no_result() {
