@@ -45,10 +45,14 @@ bool take_range(const NewRange& range) {
     return true;
 }
 
+bool range_loss_accepted() {
+    return services().ask("The initial angle range will be lost. Do you want to continue?") == Answer::yes;
+}
+
 }  // namespace
 
 void Tform1::relit_theta_range() {
-    if (services().ask("The initial angle range will be lost. Do you want to continue?") != Answer::yes) return;
+    if (!range_loss_accepted()) return;
     if (work_values.work_lambda == 0) return;
     double lambda = 0;
     // A wavelength of 0 or less would leave reflections that no generation can renew.
@@ -74,6 +78,8 @@ void TForm7::change_data_diag() {
     if (!range) return;
     range->max_profile_points = kRedrawMaxPoints;
     range->profile_shows_range = true;
+    // Peaks that no file gives back are dropped only when the user agrees, as "Change" asks.
+    if (range_loses_peaks(*range) && !range_loss_accepted()) return;
     if (!take_range(*range)) return;
     show_current_values();
     show_profile_info();
