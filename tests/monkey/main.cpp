@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <iostream>
 
+#include "diagram_window.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
@@ -23,6 +25,7 @@
 #include "vcl_grid.h"
 #include "windows.h"
 #include "services.h"
+#include "up_down.h"
 #include "window_font.h"
 #include "working_data.h"
 
@@ -269,6 +272,24 @@ private slots:
             box->setText(shown);
             QVERIFY(!s.check());
         }
+        // A range box that lags the working range, in either window; the Diagram's shift arrows
+        // move the range and every range box follows; a typed range stays until it is taken.
+        for (QLineEdit* box : {form1->ui.Edit30, form1->ui.Edit31, Form7->ui.Edit30, Form7->ui.Edit31}) {
+            const QString shown = box->text();
+            box->setText(" 1.00");
+            const auto lagging = s.check();
+            QVERIFY2(lagging && lagging->signature.starts_with("shown range: " + box->objectName().toStdString()),
+                     qPrintable(box->objectName()));
+            box->setText(shown);
+            QVERIFY(!s.check());
+        }
+        const double low = work_values.angle_min;
+        for (int i = 0; i < 3; ++i) form6->ui.UpDown1->up_button()->click();
+        QCOMPARE(work_values.angle_min, low - 2);  // one click late
+        QVERIFY2(!s.check(), s.check() ? s.check()->detail.c_str() : "");
+        PLAY({"type", {"TForm7:Edit30", "33.5", "stay"}, {}, {}});
+        QCOMPARE(Form7->ui.Edit30->text(), QString("33.5"));
+
         PLAY({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
         PLAY({"type", {"Tform1:Edit34", "1.2.3", "stay"}, {}, {}});
         QCOMPARE(form1->page4.Edit34->text(), QString("1.2.3"));

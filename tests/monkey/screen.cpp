@@ -7,7 +7,7 @@
 // the others must show the entry's values, each number as the core's formatter writes it
 // at the decimals the cell shows, indices as three integers. A cell the user typed into
 // shows the typed text until the program takes or refills it. The boxes that show the
-// working wavelength must show it as well.
+// working wavelength or the working range must show them as well.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <optional>
 
+#include "angles.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "number_text.h"
@@ -285,6 +286,38 @@ void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
     }
 }
 
+// Every box that shows the working range shows it, "Current values" and the peak window's
+// copy: its text of 2 decimals in the display's unit, or a text the program took as it stands
+// (read back by "Calc."). None shows blank but while there is no range. A text the user typed
+// and the program has not taken yet stays until it does.
+void check_range_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
+    const bool theta = display_theta();
+    const bool no_range = work_values.angle_min == 0 && work_values.angle_max == 0;
+    const struct {
+        const char* name;
+        const QLineEdit* box;
+        double two_theta;
+    } boxes[] = {{"Edit30", form1->ui.Edit30, work_values.angle_min},
+                 {"Edit31", form1->ui.Edit31, work_values.angle_max},
+                 {"Edit30 of the peak window", Form7->ui.Edit30, work_values.angle_min},
+                 {"Edit31 of the peak window", Form7->ui.Edit31, work_values.angle_max}};
+    for (const auto& b : boxes) {
+        const double shown = shown_angle(b.two_theta, theta);
+        const std::string text_of_range = format_fixed(shown, 8, 2);
+        const QString text = b.box->text();
+        double value = 0;
+        if (trimmed(text) == trimmed(QString::fromStdString(text_of_range)) ||
+            (convert_real(text.toStdString(), value) == 0 && value == shown) || (no_range && text.trimmed().isEmpty())) {
+            typed.typed_boxes.erase(b.box);
+            continue;
+        }
+        if (const auto it = typed.typed_boxes.find(b.box); it != typed.typed_boxes.end() && it->second == text) continue;
+        found.push_back({std::string("shown range: ") + b.name,
+                         "\"" + text.toStdString() + "\", the working range shows " + text_of_range});
+        return;
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -304,7 +337,8 @@ void watch_screen(ScreenWatch& watch) {
         if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
             typed->box_entered = true;
     });
-    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34})
+    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, form1->ui.Edit30, form1->ui.Edit31, Form7->ui.Edit30,
+                           Form7->ui.Edit31})
         QObject::connect(box, &QLineEdit::textEdited, box, [typed, box](const QString& text) { typed->typed_boxes[box] = text; });
     const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
                                               form1->page3.StringGrid3, form1->page3.StringGrid4, form1->page3.StringGrid5,
@@ -344,6 +378,8 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
         if (!found.empty()) return found;
     }
     check_wavelength_boxes(typed, found);
+    if (!found.empty()) return found;
+    check_range_boxes(typed, found);
     if (!found.empty()) return found;
     // The count the search panel shows.
     if (Form7->isVisible() && Form7->ui.Panel4->isVisible()) {
