@@ -326,6 +326,7 @@ void Tform1::change_angles() {
             if (auto* l = Form7->findChild<QLabel*>(name)) l->setText(text);
     };
     caption("Label6", theta ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
+    peak_caption("panel6_caption", theta ? "Observed reflections (theta)" : "Observed reflections (2theta)");
     for (const char* n : {"Label20"}) caption(n, theta ? "θ1 =" : "2θ1 =");
     for (const char* n : {"Label21"}) caption(n, theta ? "θ2 =" : "2θ2 =");
     peak_caption("Label20", theta ? "θ1 =" : "2θ1 =");

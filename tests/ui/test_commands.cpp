@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(form1->ui.Edit39->text(), QString("   40.25"));
         QCOMPARE(form1->ui.Label20->text(), QString("θ1 ="));
         QCOMPARE(form1->ui.Label52->text(), QString("θ2"));
+        QCOMPARE(Form7->ui.panel6_caption->text(), QString("Observed reflections (theta)"));  // above theta values
         QCOMPARE(form1->page4.Label34->text(), QString("Δθ"));
         QCOMPARE(work_values.angle_min, 20.0);  // the data stay in 2-theta
         // The Diagram window's switch moves the main window's.
@@ -96,6 +97,7 @@ private slots:
         QCOMPARE(item_index(form1->page1.radiogroup1), 1);
         QCOMPARE(form1->ui.Edit30->text(), QString("   20.00"));
         QCOMPARE(form1->ui.Label20->text(), QString("2θ1 ="));
+        QCOMPARE(Form7->ui.panel6_caption->text(), QString("Observed reflections (2theta)"));
         QCOMPARE(form1->page4.Label34->text(), QString("2Δθ"));
         // With e/R the zero-term label stays.
         refine_state.zero_model = 2;
