@@ -261,28 +261,23 @@ private slots:
         Form7->ui.Panel4->setText(count);
         QVERIFY(!s.check());
 
-        // A wavelength box that lags the working wavelength; one that shows what the user typed
-        // and the program has not taken is none.
-        for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, Form7->ui.Edit7}) {
+        // A wavelength or range box (in either window) that lags the working value; one that
+        // shows what the user typed and the program has not taken is none.
+        const std::pair<QLineEdit*, std::string> boxes[] = {
+            {form1->ui.edit7, "wavelength"}, {form1->page4.Edit34, "wavelength"}, {Form7->ui.Edit7, "wavelength"},
+            {form1->ui.Edit30, "range"},     {form1->ui.Edit31, "range"},        {Form7->ui.Edit30, "range"},
+            {Form7->ui.Edit31, "range"}};
+        for (const auto& [box, what] : boxes) {
             const QString shown = box->text();
             box->setText(" 1.00000");
             const auto lagging = s.check();
-            QVERIFY2(lagging && lagging->signature.starts_with("shown wavelength: " + box->objectName().toStdString()),
+            QVERIFY2(lagging && lagging->signature.starts_with("shown " + what + ": " + box->objectName().toStdString()),
                      qPrintable(box->objectName()));
             box->setText(shown);
             QVERIFY(!s.check());
         }
-        // A range box that lags the working range, in either window; the Diagram's shift arrows
-        // move the range and every range box follows; a typed range stays until it is taken.
-        for (QLineEdit* box : {form1->ui.Edit30, form1->ui.Edit31, Form7->ui.Edit30, Form7->ui.Edit31}) {
-            const QString shown = box->text();
-            box->setText(" 1.00");
-            const auto lagging = s.check();
-            QVERIFY2(lagging && lagging->signature.starts_with("shown range: " + box->objectName().toStdString()),
-                     qPrintable(box->objectName()));
-            box->setText(shown);
-            QVERIFY(!s.check());
-        }
+        // The Diagram's shift arrows move the range and every range box follows; a typed range
+        // stays until it is taken.
         const double low = work_values.angle_min;
         for (int i = 0; i < 3; ++i) form6->ui.UpDown1->up_button()->click();
         QCOMPARE(work_values.angle_min, low - 2);  // one click late
