@@ -72,8 +72,6 @@ void Tform1::relit_theta_range() {
 }
 
 void TForm7::change_data_diag() {
-    ui.derivee->setChecked(false);
-    ui.Panel2->hide();
     std::optional<NewRange> range = read_range(ui.Edit30, "Theta min error ", ui.Edit31, "Theta max error ");
     if (!range) return;
     range->max_profile_points = kRedrawMaxPoints;
@@ -81,6 +79,8 @@ void TForm7::change_data_diag() {
     // Peaks that no file gives back are dropped only when the user agrees, as "Change" asks.
     if (range_loses_peaks(*range) && !range_loss_accepted()) return;
     if (!take_range(*range)) return;
+    ui.derivee->setChecked(false);
+    ui.Panel2->hide();
     show_current_values();
     show_profile_info();
     if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();

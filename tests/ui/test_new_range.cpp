@@ -390,11 +390,13 @@ private slots:
         const QString question = "The initial angle range will be lost. Do you want to continue?";
 
         auto before = std::make_unique<TWorkingData>(working_data);
+        Form7->ui.Panel2->show();
         w.svc.answers.push_back(Answer::no);
         redraw("40", "50");
         QCOMPARE(w.svc.questions, QStringList{question});
-        QVERIFY(working_data == *before);
+        QVERIFY(working_data == *before);  // No changes nothing
         QCOMPARE(peak_grid_rows(), 4);
+        QVERIFY(!Form7->ui.Panel2->isHidden());
 
         w.svc.answers.push_back(Answer::yes);
         redraw("40", "50");
