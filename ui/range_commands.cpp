@@ -83,11 +83,12 @@ void TForm7::change_data_diag() {
     ui.Panel2->hide();
     show_current_values();
     show_profile_info();
-    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
+    // The lists of the peaks show the cropped list even when the regeneration then fails.
     if (peaks.peak_count > 0)
         fill_grid();
     else
         clear_grid();
+    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
     show_current_values();
     draw();
 }
