@@ -1,5 +1,6 @@
 #include "refinement_report.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,12 +44,12 @@ void RefinementReport::open() {
     if (::lstat(torvan_api::kReportName, &st) == 0 && S_ISDIR(st.st_mode)) return;
     // The report goes to a file of its own beside the old one and takes its name once whole.
     temp_name_ = std::string(".") + torvan_api::kReportName + ".XXXXXX";
-    fd_ = ::mkstemp(temp_name_.data());
+    fd_ = ::mkostemp(temp_name_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         drop_old_report();
         return;
     }
-    // mkstemp makes the file private; a report gets the usual mode of a new file.
+    // mkostemp makes the file private; a report gets the usual mode of a new file.
     const mode_t mask = ::umask(0);
     ::umask(mask);
     static_cast<void>(::fchmod(fd_, 0666 & ~mask));
