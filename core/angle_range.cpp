@@ -131,6 +131,16 @@ void mark_peaks_as_file() { peaks.peak_file_print = peak_list_print(); }
 
 bool peaks_are_file() { return !peaks.peak_file_name.empty() && peaks.peak_file_print == peak_list_print(); }
 
+bool range_loses_peaks(const NewRange& range) {
+    if (!(range.min < range.max)) return false;
+    const int n = peaks.peak_count;
+    check_count(n, kMaxPeaks, "peak count");
+    if (peaks_are_file() && peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind)) return false;
+    for (int i = 1; i <= n; ++i)
+        if (peaks.peak_angle[i] < range.min || peaks.peak_angle[i] > range.max) return true;
+    return false;
+}
+
 std::optional<Refusal> apply_new_range(const NewRange& range) {
     if (!(range.min < range.max)) return Refusal{range_msg::kNotIncreasing};
     Undo undo;

@@ -51,6 +51,11 @@ struct NewRange {
     bool profile_shows_range = false;
 };
 
+// True when taking the range would drop peaks that no file gives back: some lie outside it
+// and the list is not its file's (typed, edited or searched), or no reader takes that file.
+// False for a range that is refused anyway (its limits not in increasing order).
+bool range_loses_peaks(const NewRange& range);
+
 // Takes a new range: the working and full ranges become it; the profile is read again
 // from its file (with the reader of its opening), the peaks too while the list is still
 // the file's, and both are cropped to the range. The radiation records that the user

@@ -222,7 +222,14 @@ bool check_and_generate_reflections() {
         show_error(refusal);
         return false;
     }
-    return generate_reflections();
+    try {
+        return generate_reflections();
+    } catch (const ArithmeticError& e) {
+        // A cell or wavelength that gives no reflections is refused as the others are: the
+        // command that asked goes on with no list.
+        show_error(e.what());
+        return false;
+    }
 }
 
 std::array<std::string, 3> calc_grid_header(bool theta) { return {"  h   k   l", "   Dhkl", theta ? "Theta" : "2Theta"}; }

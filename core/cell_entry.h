@@ -74,7 +74,8 @@ CellEditCheck check_cell_edit(int box, std::string text);
 bool has_zero_parameter(const TCell& cell);
 
 // Regenerates the calculated reflections and returns true, or shows the first reason the
-// inputs cannot give them and returns false with no list left.
+// inputs cannot give them (an arithmetic error of the generation among them) and returns
+// false with no list left.
 bool check_and_generate_reflections();
 
 // The calculated-reflection grid: header, and the texts of entry i (1..calc_count).

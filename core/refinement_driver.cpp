@@ -1,7 +1,11 @@
 #include "refinement_driver.h"
 
+#include <sys/stat.h>
+
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
+#include <utility>
 
 #include "angles.h"
 #include "cell_math.h"
@@ -10,6 +14,7 @@
 #include "refinement_results.h"
 #include "typed_values.h"
 #include "user_hooks.h"
+#include "whole_characters.h"
 
 namespace torvan {
 namespace {
@@ -19,7 +24,7 @@ constexpr int kTitleChars = kDllTitleWords - 1;  // word 1 holds the length
 void fill_title() {
     dll_title.fill(0);
     std::string t = crystal.work_title.empty() ? std::string("No Title") : crystal.work_title;
-    if (t.size() > kTitleChars) t.resize(kTitleChars);  // the buffer holds a length and 99 codes
+    t.resize(whole_characters(t, kTitleChars));  // the buffer holds a length and 99 codes
     for (std::size_t i = 0; i < t.size(); ++i)
         dll_title[static_cast<long>(i) + 2] = static_cast<int16_t>(static_cast<unsigned char>(t[i]));
     dll_title[1] = static_cast<int16_t>(t.size());
@@ -110,7 +115,15 @@ namespace {
 
 RefinementRun refused(std::string message) {
     drop_refinement_result();
-    return {RefineOutcome::refused, Refusal{std::move(message)}, std::nullopt};
+    return {RefineOutcome::refused, Refusal{std::move(message)}, std::nullopt, std::nullopt};
+}
+
+// The file at the report's name: none unless a regular file. The library writes its report
+// into a new file that takes the name, so a report of this call is a file that was not there.
+std::optional<std::pair<dev_t, ino_t>> report_file() {
+    struct stat st {};
+    if (::lstat(torvan_api::kReportName, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return std::pair(st.st_dev, st.st_ino);
 }
 
 // The request as the library takes it, once the checks passed.
@@ -173,17 +186,28 @@ RefinementRun run_refinement(const RefineEntries& entries, CalculFunction calcul
         dll_params[3] = static_cast<float>(a);
     }
     fill_call_buffers();
+    const auto report_before = report_file();
     {
         BusyCursor busy;
         calcul(dll_title.data(), &dll_system, dll_params.data(), dll_flags.data(), dll_sigmas.data(),
                dll_h.data(), dll_k.data(), dll_l.data(), dll_2theta.data(), &dll_fit);
     }
+    const auto report_after = report_file();
+    std::error_code ec;
+    const std::filesystem::path report = std::filesystem::absolute(torvan_api::kReportName, ec);
+    std::optional<std::string> report_error;
+    if (report_after && report_after != report_before) {
+        refine_state.report_path = report.string();
+    } else {
+        refine_state.report_path.clear();
+        report_error = "Cannot write " + (ec ? std::string(torvan_api::kReportName) : report.string());
+    }
     if (!ended_normally()) {
         drop_refinement_result();
-        return {RefineOutcome::failed, Refusal{"DLL error"}, std::nullopt};
+        return {RefineOutcome::failed, Refusal{"DLL error"}, std::nullopt, report_error};
     }
     refine_state.result = returned_result();
-    return {RefineOutcome::refined, std::nullopt, refine_state.result};
+    return {RefineOutcome::refined, std::nullopt, refine_state.result, report_error};
 }
 
 std::vector<RefinedPair> refined_pairs() {

@@ -38,6 +38,8 @@ struct RefinementRun {
     RefineOutcome outcome = RefineOutcome::refused;
     std::optional<Refusal> refusal;          // not refined: the error box's text
     std::optional<RefinementResult> result;  // refined: also kept as refine_state.result
+    // The library was called and did not write its report: the message that says so.
+    std::optional<std::string> report_error;
 };
 
 // A number box as the library will get it: the whole text a number that a float can hold.
@@ -53,7 +55,9 @@ std::optional<Refusal> prepare_refinement(const RefineEntries& entries);
 
 // The whole request: checks, buffers (the library's arguments in the working data), the
 // call and the status. Keeps the result of a call that ended normally as
-// refine_state.result and drops any earlier one otherwise.
+// refine_state.result and drops any earlier one otherwise. After a call, the report's path
+// is kept as refine_state.report_path when the call wrote it (a new file at the report's
+// name), and cleared otherwise.
 RefinementRun run_refinement(const RefineEntries& entries, CalculFunction calcul);
 
 // The kept result goes: it is no longer that of the pairs shown.

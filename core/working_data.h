@@ -165,6 +165,9 @@ struct TRefineState {
     // "After refinement" list and Exchange take it. Kept and dropped by the refinement
     // driver alone (refinement_driver.h).
     std::optional<RefinementResult> result;
+    // The report the latest library call wrote, as an absolute path; empty when that call
+    // wrote none (or none was made): Edit/Print shows no report of an earlier call.
+    std::string report_path;
     bool operator==(const TRefineState&) const = default;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "cell_conversion.h"
@@ -11,6 +12,7 @@
 #include "refine_state.h"
 #include "refinement_report.h"
 #include "torvan_api.h"
+#include "whole_characters.h"
 
 namespace torvan::engine {
 namespace {
@@ -65,13 +67,15 @@ bool all_finite(const Params1& p) {
     return std::all_of(p.begin() + 1, p.end(), [](float x) { return std::isfinite(x); });
 }
 
-// Title: a length outside 0..99 would read past the buffer; the report keeps 50 characters.
+// Title: a length outside 0..99 would read past the buffer; the report keeps 50 bytes, cut
+// at a whole character.
 void read_title(const Buffers& b, RefineState& s) {
     const int title_length = std::clamp<int>(b.title[0], 0, torvan_api::kTitleWords - 1);
+    std::string title(static_cast<std::size_t>(title_length), ' ');
+    for (int i = 0; i < title_length; ++i) title[static_cast<std::size_t>(i)] = static_cast<char>(b.title[i + 1] & 0xFF);
     s.report_title.fill(' ');
-    s.report_title_length = std::min<int>(title_length, static_cast<int>(s.report_title.size()));
-    for (int i = 0; i < s.report_title_length; ++i)
-        s.report_title[static_cast<std::size_t>(i)] = static_cast<char>(b.title[i + 1] & 0xFF);
+    s.report_title_length = static_cast<int>(whole_characters(title, s.report_title.size()));
+    std::copy_n(title.begin(), s.report_title_length, s.report_title.begin());
 }
 
 // Reflections up to the first 2-theta of 0.0; the buffer becomes observed theta in radians.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "report_fields.h"
@@ -38,11 +39,20 @@ void append_fields(std::string& out, const Params1& v, const Field (&fields)[8])
 void RefinementReport::open() {
     close();
     text_.clear();
-    // The report is written into its own file, never through a link of its name into the
-    // file the link names: a link goes first, and O_NOFOLLOW refuses one made meanwhile.
+    // A folder of the report's name leaves no room for it: nothing is built.
     struct stat st {};
-    if (::lstat(torvan_api::kReportName, &st) == 0 && S_ISLNK(st.st_mode)) ::unlink(torvan_api::kReportName);
-    fd_ = ::open(torvan_api::kReportName, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (::lstat(torvan_api::kReportName, &st) == 0 && S_ISDIR(st.st_mode)) return;
+    // The report goes to a file of its own beside the old one and takes its name once whole.
+    temp_name_ = std::string(".") + torvan_api::kReportName + ".XXXXXX";
+    fd_ = ::mkostemp(temp_name_.data(), O_CLOEXEC);
+    if (fd_ < 0) {
+        drop_old_report();
+        return;
+    }
+    // mkostemp makes the file private; a report gets the usual mode of a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    static_cast<void>(::fchmod(fd_, 0666 & ~mask));
 }
 
 void RefinementReport::close() {
@@ -54,11 +64,18 @@ void RefinementReport::close() {
         if (n <= 0) break;
         done += static_cast<std::size_t>(n);
     }
-    // Nothing of an earlier, longer report may remain after this one.
-    const int cut = ::ftruncate(fd_, static_cast<off_t>(done));
-    static_cast<void>(cut);  // the report is skipped silently when it cannot be written
-    ::close(fd_);
+    const bool closed = ::close(fd_) == 0;
     fd_ = -1;
+    // rename replaces the old report, or a link of its name, never what a link names.
+    if (done == text_.size() && closed && ::rename(temp_name_.c_str(), torvan_api::kReportName) == 0) return;
+    ::unlink(temp_name_.c_str());
+    drop_old_report();
+}
+
+void RefinementReport::drop_old_report() {
+    // A report of an earlier call must not stand for this one.
+    struct stat st {};
+    if (::lstat(torvan_api::kReportName, &st) == 0 && !S_ISDIR(st.st_mode)) ::unlink(torvan_api::kReportName);
 }
 
 void RefinementReport::line(std::string_view text) {

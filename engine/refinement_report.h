@@ -1,7 +1,8 @@
 // The refinement report "torvan.out", written into the process's current directory on every
-// call; afterwards the file holds only this call's report. Lines end with CR LF. A report
-// that cannot be created or written is skipped silently: the refinement and its status do
-// not depend on it.
+// call; afterwards the file holds only this call's report. Lines end with CR LF. The report
+// is written whole or not at all: one that cannot be created or written leaves no report of
+// an earlier call where it can be removed, and the refinement and its status do not depend
+// on it (the program sees from the file whether this call wrote it).
 #pragma once
 #include <string>
 #include <string_view>
@@ -22,12 +23,11 @@ public:
     RefinementReport& operator=(const RefinementReport&) = delete;
     ~RefinementReport() { close(); }
 
-    // Opens (creates) the file without emptying it. The text is built in memory; when the
-    // file cannot be opened, nothing is built.
+    // Creates a temporary file beside the report. The text is built in memory; when the
+    // file cannot be created, nothing is built.
     void open();
-    // Writes the text with one write, cuts the file to that length and closes it. An
-    // existing file is overwritten in place rather than emptied first: emptying a file and
-    // writing it again makes the file system flush it to disk on close.
+    // Writes the text with one write into the temporary file, which then takes the report's
+    // name; a write or rename that fails removes both the temporary file and the old report.
     void close();
 
     // Title, reflection count, passes and constraint text.
@@ -49,7 +49,9 @@ private:
     bool building() const { return fd_ >= 0; }
     void line(std::string_view text);
     void end_line() { text_ += "\r\n"; }
+    static void drop_old_report();
     int fd_ = -1;
+    std::string temp_name_;
     std::string text_;
 };
 

@@ -26,7 +26,6 @@
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
-#include "torvan_api.h"
 #include "vcl_grid.h"
 #include "window_bounds.h"
 #include "windows.h"
@@ -328,6 +327,7 @@ void Tform1::change_angles() {
             if (auto* l = Form7->findChild<QLabel*>(name)) l->setText(text);
     };
     caption("Label6", theta ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
+    peak_caption("panel6_caption", theta ? "Observed reflections (theta)" : "Observed reflections (2theta)");
     for (const char* n : {"Label20"}) caption(n, theta ? "θ1 =" : "2θ1 =");
     for (const char* n : {"Label21"}) caption(n, theta ? "θ2 =" : "2θ2 =");
     peak_caption("Label20", theta ? "θ1 =" : "2θ1 =");
@@ -392,9 +392,10 @@ void Tform1::edit_raw() {
 }
 
 void Tform1::Impression_resultats() {
-    const std::filesystem::path report = std::filesystem::absolute(torvan_api::kReportName);
+    // The report of the latest Compute alone: never one an earlier call or run left.
+    const std::filesystem::path report = refine_state.report_path;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(report, ec)) {
+    if (report.empty() || !std::filesystem::is_regular_file(report, ec)) {
         services().error("No results");
         return;
     }

@@ -44,10 +44,14 @@ void show_wavelength() {
 }
 
 void show_current_values() {
-    const bool theta = display_theta();
-    auto& ui = form1->ui;
     peak_panel_visible("Panel19");
     show_wavelength();
+    show_range_boxes();
+}
+
+void show_range_boxes() {
+    const bool theta = display_theta();
+    auto& ui = form1->ui;
     ui.Edit30->setText(angle(work_values.angle_min, theta));
     peak_text("Edit30", angle(work_values.angle_min, theta));
     ui.Edit31->setText(angle(work_values.angle_max, theta));

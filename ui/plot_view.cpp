@@ -61,7 +61,7 @@ void PlotView::zoom(int x, int y) {
     const Zoom z = zoom_to(*this, {press_x, press_y}, {x, y});
     work_values.angle_min = z.angle_min;
     work_values.angle_max = z.angle_max;
-    if (options_.shows_range) show_current_values();
+    show_range();
     vfactor = z.vfactor;
     scale_arrows_->set_position(z.scale_position);
     redraw_();
@@ -77,6 +77,7 @@ void PlotView::shift(int position) {
     const int delta = position - shift_last;
     work_values.angle_min += delta;
     work_values.angle_max += delta;
+    show_range_boxes();
     shift_last = position;
     redraw_();
 }
@@ -85,10 +86,17 @@ void PlotView::reset() {
     end_drag();
     work_values.angle_min = work_values.full_angle_min;
     work_values.angle_max = work_values.full_angle_max;
-    if (options_.shows_range) show_current_values();
+    show_range();
     vfactor = 1.0;
     scale_arrows_->set_position(10);
     redraw_();
+}
+
+void PlotView::show_range() const {
+    if (options_.shows_range)
+        show_current_values();
+    else
+        show_range_boxes();
 }
 
 }  // namespace torvan

@@ -17,7 +17,8 @@ struct PlotViewOptions {
     int left = 3;  // margins, pixels
     int bottom = 20;
     bool range_as_float = false;  // the window holds its displayed range in 32-bit floats
-    // A zoom and the reset show the new range in the main window's "Current values".
+    // A zoom and the reset show the main window's whole "Current values" (the wavelength
+    // too); otherwise they refresh the range boxes alone, as every shift does.
     bool shows_range = false;
     QColor band = Qt::black;  // the rectangle's colour
     // While no button is held a dotted line follows the pointer, and the rectangle shows only
@@ -56,6 +57,8 @@ public:
     void reset();
 
 private:
+    // Every box that shows the working range follows a zoom, a shift and the reset.
+    void show_range() const;
     PlotViewOptions options_;
     PlotPicture* picture_ = nullptr;
     UpDown* scale_arrows_ = nullptr;

@@ -52,10 +52,14 @@ bool take_range(const NewRange& range) {
     return true;
 }
 
+bool range_loss_accepted() {
+    return services().ask("The initial angle range will be lost. Do you want to continue?") == Answer::yes;
+}
+
 }  // namespace
 
 void Tform1::relit_theta_range() {
-    if (services().ask("The initial angle range will be lost. Do you want to continue?") != Answer::yes) return;
+    if (!range_loss_accepted()) return;
     if (work_values.work_lambda == 0) return;
     double lambda = 0;
     if (convert_real(ui.edit7->text().toStdString(), lambda) != 0) {
@@ -81,20 +85,23 @@ void Tform1::relit_theta_range() {
 }
 
 void TForm7::change_data_diag() {
-    ui.derivee->setChecked(false);
-    ui.Panel2->hide();
     std::optional<NewRange> range = read_range(ui.Edit30, "Theta min error ", ui.Edit31, "Theta max error ");
     if (!range) return;
     range->max_profile_points = kRedrawMaxPoints;
     range->profile_shows_range = true;
+    // Peaks that no file gives back are dropped only when the user agrees, as "Change" asks.
+    if (range_loses_peaks(*range) && !range_loss_accepted()) return;
     if (!take_range(*range)) return;
+    ui.derivee->setChecked(false);
+    ui.Panel2->hide();
     show_current_values();
     show_profile_info();
-    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
+    // The lists of the peaks show the cropped list even when the regeneration then fails.
     if (peaks.peak_count > 0)
         fill_grid();
     else
         clear_grid();
+    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
     show_current_values();
     draw();
 }

@@ -107,10 +107,11 @@ void Tform1::go_affinement() {
         // that are no result.
         clear_result_grid();
         clear_refined_values();
-        return;
+    } else {
+        fill_result_grid();
+        show_refined_values();
     }
-    fill_result_grid();
-    show_refined_values();
+    if (run.report_error) show_error(*run.report_error);  // the result stays shown
 }
 
 void Tform1::shift_selection() {

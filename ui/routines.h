@@ -10,6 +10,8 @@ bool display_theta();
 
 // Main window panels.
 void show_current_values();
+// The working range in the range boxes of "Current values" and of the peak window's copy.
+void show_range_boxes();
 // The working wavelength in every box that shows it: the main window's, the refinement page's
 // start wavelength and the peak window's copy.
 void show_wavelength();

@@ -12,6 +12,7 @@
 
 #include "errors.h"
 #include "file_input.h"
+#include "whole_characters.h"
 
 namespace torvan {
 
@@ -46,11 +47,11 @@ public:
         static_assert(std::endian::native == std::endian::little, "writers assume a little-endian host");
         std::memcpy(at(field.offset, sizeof value), &value, sizeof value);
     }
-    // The text cut to the field, the rest of the field blank.
+    // The text cut to the field at a whole character, the rest of the field blank.
     void put(TextField field, std::string_view text) {
         uint8_t* to = at(field.offset, field.size);
         std::memset(to, ' ', field.size);
-        std::memcpy(to, text.data(), std::min(text.size(), field.size));
+        std::memcpy(to, text.data(), whole_characters(text, field.size));
     }
     const std::vector<uint8_t>& bytes() const { return b_; }
 

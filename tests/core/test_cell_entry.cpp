@@ -334,6 +334,16 @@ TEST_F(Generation, RefusalsInTheirOrder) {
     }
 }
 
+TEST_F(Generation, AnArithmeticErrorIsARefusalToo) {
+    // A wavelength that gives no finite index bound: said, no list, and the command goes on.
+    calc_refl.calc_count = 7;
+    work_values.work_lambda = 1e-300;
+    EXPECT_FALSE(check_and_generate_reflections());
+    ASSERT_EQ(hooks.errors.size(), 1u);
+    EXPECT_EQ(hooks.errors[0].rfind("Invalid floating point operation", 0), 0u) << hooks.errors[0];
+    EXPECT_EQ(calc_refl.calc_count, 0);
+}
+
 TEST_F(Generation, GridRowsOfTheCubicExample) {
     ASSERT_TRUE(check_and_generate_reflections());
     ASSERT_EQ(calc_refl.calc_count, 4);

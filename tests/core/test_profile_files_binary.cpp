@@ -457,6 +457,18 @@ TEST_F(BinaryProfiles, WriterRoundTrip) {
     }
 }
 
+// The 32-byte sample name ends at a whole character, blank-padded: no lone lead byte.
+TEST_F(BinaryProfiles, WriterCutsTheTitleAtAWholeCharacter) {
+    set_profile(3, 10.0f, 0.02f);
+    crystal.work_title = std::string(31, 'q') + "\xCE\xB8 sample";  // theta across byte 32
+    const auto p = dir / "t.raw";
+    write_bruker_profile(p);
+    const auto data = file_bytes(p);
+    const ByteView bytes(data);
+    EXPECT_EQ(get(bytes, TextField{8, 32}), std::string(31, 'q') + " ");
+    EXPECT_EQ(get(bytes, TextField{40, 11}), "from TORVAN");
+}
+
 TEST_F(BinaryProfiles, WriterOnePointStoresStepZero) {
     set_profile(1, 12.5f, 0.02f);
     const auto p = dir / "one.raw";

@@ -1,6 +1,8 @@
 #include "refinement_driver.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,7 @@ std::string fake_status = torvan_api::kSuccessStatus;
 std::vector<float> fake_result;  // params written back on success
 std::vector<float> fake_sigmas;  // sigmas written back on success
 float fake_first_angle = 0;      // the first calculated angle written back on success, when not 0
+bool fake_report = false;        // writes a report as the library does: a new file takes the name
 
 void put_status(int16_t* title, const std::string& s) {
     title[0] = static_cast<int16_t>(s.size());
@@ -46,6 +49,10 @@ void fake_calcul(int16_t* title, int16_t* system, float* params, float* flags, f
         for (int i = 0; i < 8; ++i) sigmas[i] = fake_sigmas[static_cast<std::size_t>(i)];
     if (fake_status == torvan_api::kSuccessStatus && fake_first_angle != 0) two_theta[0] = fake_first_angle;
     put_status(title, fake_status);
+    if (fake_report) {
+        std::ofstream(".report") << "report";
+        std::filesystem::rename(".report", torvan_api::kReportName);
+    }
 }
 
 class RefinementDriverTest : public test::CoreTest {
@@ -57,6 +64,7 @@ protected:
         fake_result.clear();
         fake_sigmas.clear();
         fake_first_angle = 0;
+        fake_report = false;
         crystal.system_code = "CUBI";
         crystal.cell = {4.1, 4.1, 4.1, 90, 90, 90};
         refine_state.zero_model = 1;
@@ -275,6 +283,16 @@ TEST_F(RefinementDriverTest, LongTitleIsCutToTheBuffer) {
     EXPECT_EQ(cap.title[99], 'x');
 }
 
+TEST_F(RefinementDriverTest, ALongTitleIsCutAtAWholeCharacter) {
+    crystal.work_title = std::string(98, 'T') + "\xCE\x94";  // a Delta would span codes 99 and 100
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(cap.title[0], 98);
+    EXPECT_EQ(cap.title[98], 'T');
+    EXPECT_EQ(cap.title[99], 0);
+}
+
 TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
     add_pair(1, 0, 0, 22.0f);
     add_pair(1, 1, 0, 31.0f);
@@ -288,6 +306,43 @@ TEST_F(RefinementDriverTest, AnyOtherStatusIsADllError) {
     EXPECT_FALSE(last.result);
     EXPECT_FALSE(refine_state.result);
     EXPECT_EQ(refinement_status(), "erreur dans matinv CHOLESKI");
+}
+
+// Only a report the call wrote is kept as the latest; a call that wrote none says so, and a
+// report an earlier call left never stands for it.
+TEST_F(RefinementDriverTest, TheReportIsKeptOnlyWhenTheCallWroteIt) {
+    test::TempDir dir;
+    const auto old_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    struct Back {
+        std::filesystem::path to;
+        ~Back() { std::filesystem::current_path(to); }
+    } back{old_cwd};
+    const std::string report = (std::filesystem::current_path() / "torvan.out").string();
+    add_pair(1, 0, 0, 22.0f);
+    add_pair(1, 1, 0, 31.0f);
+
+    fake_report = true;
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_FALSE(last.report_error);
+    EXPECT_EQ(refine_state.report_path, report);
+
+    fake_report = false;  // the report of the first call stays on disk
+    ASSERT_EQ(run(), RefineOutcome::refined);
+    EXPECT_EQ(last.report_error, "Cannot write " + report);
+    EXPECT_TRUE(last.result);  // the result stands without its report
+    EXPECT_EQ(refine_state.report_path, "");
+
+    fake_report = true;
+    fake_status = "erreur dans matinv CHOLESKI";  // a failed call writes its report too
+    ASSERT_EQ(run(), RefineOutcome::failed);
+    EXPECT_FALSE(last.report_error);
+    EXPECT_EQ(refine_state.report_path, report);
+
+    selection.sel_count = 0;  // a refusal calls nothing and changes nothing
+    ASSERT_EQ(run(), RefineOutcome::refused);
+    EXPECT_FALSE(last.report_error);
+    EXPECT_EQ(refine_state.report_path, report);
 }
 
 // A library that says it succeeded but hands back a value no number holds: nothing of it is

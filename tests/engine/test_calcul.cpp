@@ -229,6 +229,22 @@ TEST(Calcul, TitleLengthIsClampedAndTheReportKeepsFiftyCharacters) {
     }
 }
 
+// The report's title line keeps 50 bytes: a character that would not fit goes whole.
+TEST(Calcul, TheReportTitleEndsAtAWholeCharacter) {
+    TempCwd cwd;
+    CalculCall c = lab6_call();
+    c.set_title(std::string(48, 'a') + "\xC3\xA9\xE2\x82\xAC");  // e-acute ends at byte 50, a euro sign follows
+    c.run();
+    ASSERT_EQ(c.status(), "Fin normale");
+    const auto lines = report();
+    ASSERT_GT(lines.size(), 1u);
+    EXPECT_EQ(lines[1], std::string(48, 'a') + "\xC3\xA9");
+    c.set_title(std::string(49, 'a') + "\xC3\xA9");  // e-acute across byte 50
+    c.run();
+    ASSERT_EQ(c.status(), "Fin normale");
+    EXPECT_EQ(report()[1], std::string(49, 'a'));
+}
+
 TEST(Calcul, ReportIsRewrittenOnEveryCall) {
     TempCwd cwd;
     CalculCall long_call = exact_lab6(300, 0.0);
@@ -250,6 +266,8 @@ TEST(Calcul, RefinesEvenWhenTheReportCannotBeWritten) {
     c.run();
     EXPECT_EQ(c.status(), "Fin normale");
     EXPECT_NEAR(c.params[2], 4.15689, 4e-6);
+    EXPECT_TRUE(std::filesystem::is_empty("torvan.out"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator("."), {}), 1);  // no temporary file left
 }
 
 TEST(Calcul, TheReportReplacesALinkOfItsNameAndLeavesItsTarget) {

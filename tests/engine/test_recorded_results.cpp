@@ -194,9 +194,9 @@ TEST(RecordedResults, NothingOfALongerOlderReportRemains) { expect_recorded_resu
 // Without a report (nothing is even formatted) every result stays the same.
 TEST(RecordedResults, AReportThatCannotBeOpenedChangesNoResult) { expect_recorded_results(Before::folder); }
 
-// A file-size limit stops the write part-way: the results are unchanged and the file holds
-// the start of the report, nothing of the older one.
-TEST(RecordedResults, AReportCutShortByAWriteErrorChangesNoResult) {
+// A file-size limit stops the write part-way: the results are unchanged, and neither a part
+// of the report nor the older one stands for it, nor a temporary file.
+TEST(RecordedResults, AReportCutShortByAWriteErrorChangesNoResultAndLeavesNoReport) {
     TempCwd cwd;
     std::ofstream("torvan.out", std::ios::binary) << std::string(40000, 'x');
     constexpr rlim_t kLimit = 4096;
@@ -212,7 +212,7 @@ TEST(RecordedResults, AReportCutShortByAWriteErrorChangesNoResult) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, old_handler);
     expect_buffers_as_recorded(c, "triclinic_500");
-    EXPECT_EQ(read_file("torvan.out"), recorded("triclinic_500", ".out").substr(0, kLimit));
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path()));
 }
 
 // The program runs in the user's locale (Qt sets it from the environment at start-up);

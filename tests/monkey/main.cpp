@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -27,6 +28,7 @@
 #include "vcl_grid.h"
 #include "windows.h"
 #include "services.h"
+#include "up_down.h"
 #include "window_font.h"
 #include "working_data.h"
 
@@ -266,13 +268,17 @@ private slots:
         Form7->ui.Panel4->setText(count);
         QVERIFY(!s.check());
 
-        // A wavelength box that lags the working wavelength; one that shows what the user typed
-        // and the program has not taken is none.
-        for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, Form7->ui.Edit7}) {
+        // A wavelength or range box (in either window) that lags the working value; one that
+        // shows what the user typed and the program has not taken is none.
+        const std::pair<QLineEdit*, std::string> boxes[] = {
+            {form1->ui.edit7, "wavelength"}, {form1->page4.Edit34, "wavelength"}, {Form7->ui.Edit7, "wavelength"},
+            {form1->ui.Edit30, "range"},     {form1->ui.Edit31, "range"},        {Form7->ui.Edit30, "range"},
+            {Form7->ui.Edit31, "range"}};
+        for (const auto& [box, what] : boxes) {
             const QString shown = box->text();
             box->setText(" 1.00000");
             const auto lagging = s.check();
-            QVERIFY2(lagging && lagging->signature.starts_with("shown wavelength: " + box->objectName().toStdString()),
+            QVERIFY2(lagging && lagging->signature.starts_with("shown " + what + ": " + box->objectName().toStdString()),
                      qPrintable(box->objectName()));
             box->setText(shown);
             QVERIFY(!s.check());
@@ -314,6 +320,15 @@ private slots:
         drawn_one_less(calc_refl.calc_count, "drawn calculated lines of the Diagram");
         drawn_one_less(peaks.peak_count, "drawn measured peaks of the Diagram");
         drawn_one_less(selection.sel_count, "drawn pairs of the Diagram");
+
+        // The Diagram's shift arrows move the range and every range box follows; a typed range
+        // stays until it is taken.
+        const double low = work_values.angle_min;
+        for (int i = 0; i < 3; ++i) form6->ui.UpDown1->up_button()->click();
+        QCOMPARE(work_values.angle_min, low - 2);  // one click late
+        QVERIFY2(!s.check(), s.check() ? s.check()->detail.c_str() : "");
+        PLAY({"type", {"TForm7:Edit30", "33.5", "stay"}, {}, {}});
+        QCOMPARE(Form7->ui.Edit30->text(), QString("33.5"));
 
         PLAY({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
         PLAY({"type", {"Tform1:Edit34", "1.2.3", "stay"}, {}, {}});

@@ -80,7 +80,7 @@ std::vector<Failure> check_new_pairs(const PairSources& before);
 
 // What the grids and boxes may show besides the working data, as the steps leave it: the
 // cells the user committed a text into (grid, row, column), which show the typed text until
-// the program takes it or refills them; the text the user last typed into a wavelength box,
+// the program takes it or refills them; the text the user last typed into a wavelength or range box,
 // shown until the program takes it or shows the working wavelength there; and whether the a
 // box or the wavelength box got the focus during the step (entering one empties the lists of
 // reflections and the "Before" list while the data stays).
@@ -101,7 +101,7 @@ struct ListsBefore {
     std::vector<std::array<double, 5>> pairs;        // measured and calculated 2-theta, h, k, l
 };
 ListsBefore lists_now();
-// The grids and wavelength boxes that show working data against it, one failure per broken
+// The grids, wavelength and range boxes that show working data against it, one failure per broken
 // rule (the first only).
 // Ends the step for `watch`: box_entered is cleared.
 std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);

@@ -7,9 +7,10 @@
 // the others must show the entry's values, each number as the core's formatter writes it
 // at the decimals the cell shows, indices as three integers. A cell the user typed into
 // shows the typed text until the program takes or refills it. The boxes that show the
-// working wavelength must show it as well, the refinement page's start boxes the cell and zero
-// term Compute starts from, its refined boxes nothing while no result is held, and the Diagram,
-// as last drawn, the calculated lines, measured peaks and pairs of the working data.
+// working wavelength or the working range must show them as well, the refinement page's start
+// boxes the cell and zero term Compute starts from, its refined boxes nothing while no result is
+// held, and the Diagram, as last drawn, the calculated lines, measured peaks and pairs of the
+// working data.
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -265,35 +266,62 @@ std::vector<GridRule> grid_rules(const ListsBefore& before, bool box_entered) {
     return rules;
 }
 
-// Every box that shows the working wavelength shows it: its text of 5 decimals, or a text the
-// program took as it stands (the refinement page's box, copied into the main window's). None
-// shows blank but while there is no wavelength, and the main window's box, which page 1's
-// grid empties with its peaks (typed peaks then ask for their wavelength). A text the user
-// typed and the program has not taken yet stays until it does.
-void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
-    const double lambda = work_values.work_lambda;
-    const std::string text_of_lambda = format_fixed(lambda, 8, 5);
-    const struct {
-        const char* name;
-        const QLineEdit* box;
-        bool may_be_blank;
-    } boxes[] = {{"edit7", form1->ui.edit7, true},
-                 {"Edit34", form1->page4.Edit34, lambda == 0},
-                 {"Edit7 of the peak window", Form7->ui.Edit7, lambda == 0}};
-    for (const auto& b : boxes) {
+// A box that shows a working value: its text at the decimals the program writes, or a text
+// the program took as it stands; blank only where that is allowed. A text the user typed and
+// the program has not taken yet stays until it does.
+struct ValueBox {
+    const char* name;
+    const QLineEdit* box;
+    double value;
+    int decimals;
+    bool may_be_blank;
+};
+
+void check_value_boxes(const char* what, const std::vector<ValueBox>& boxes, ScreenWatch& typed,
+                       std::vector<Failure>& found) {
+    for (const ValueBox& b : boxes) {
+        const std::string text_of_value = format_fixed(b.value, 8, b.decimals);
         const QString text = b.box->text();
         double value = 0;
-        const bool shown = trimmed(text) == trimmed(QString::fromStdString(text_of_lambda)) ||
-                           (convert_real(text.toStdString(), value) == 0 && value == lambda);
+        const bool shown = trimmed(text) == trimmed(QString::fromStdString(text_of_value)) ||
+                           (convert_real(text.toStdString(), value) == 0 && value == b.value);
         if (shown || (b.may_be_blank && text.trimmed().isEmpty())) {
             typed.typed_boxes.erase(b.box);
             continue;
         }
         if (const auto it = typed.typed_boxes.find(b.box); it != typed.typed_boxes.end() && it->second == text) continue;
-        found.push_back({std::string("shown wavelength: ") + b.name,
-                         "\"" + text.toStdString() + "\", the working wavelength " + text_of_lambda});
+        found.push_back({std::string("shown ") + what + ": " + b.name,
+                         "\"" + text.toStdString() + "\", the working " + what + " " + text_of_value});
         return;
     }
+}
+
+// Every box that shows the working wavelength shows it (the refinement page's box is taken as
+// it stands, copied into the main window's). None shows blank but while there is no
+// wavelength, and the main window's box, which page 1's grid empties with its peaks (typed
+// peaks then ask for their wavelength).
+void check_wavelength_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
+    const double lambda = work_values.work_lambda;
+    check_value_boxes("wavelength",
+                      {{"edit7", form1->ui.edit7, lambda, 5, true},
+                       {"Edit34", form1->page4.Edit34, lambda, 5, lambda == 0},
+                       {"Edit7 of the peak window", Form7->ui.Edit7, lambda, 5, lambda == 0}},
+                      typed, found);
+}
+
+// Every box that shows the working range shows it in the display's unit, "Current values" and
+// the peak window's copy ("Calc." takes a typed range as it stands). None shows blank but while
+// there is no range.
+void check_range_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
+    const bool theta = display_theta();
+    const double low = shown_angle(work_values.angle_min, theta), high = shown_angle(work_values.angle_max, theta);
+    const bool none = work_values.angle_min == 0 && work_values.angle_max == 0;
+    check_value_boxes("range",
+                      {{"Edit30", form1->ui.Edit30, low, 2, none},
+                       {"Edit31", form1->ui.Edit31, high, 2, none},
+                       {"Edit30 of the peak window", Form7->ui.Edit30, low, 2, none},
+                       {"Edit31 of the peak window", Form7->ui.Edit31, high, 2, none}},
+                      typed, found);
 }
 
 // A box that shows a number of the working data: its text at the box's decimals, or a text the
@@ -412,7 +440,8 @@ void watch_screen(ScreenWatch& watch) {
         if (now && now->window() == form1 && (now->objectName() == "edit1" || now->objectName() == "edit7"))
             typed->box_entered = true;
     });
-    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, form1->page4.Edit29})
+    for (QLineEdit* box : {form1->ui.edit7, form1->page4.Edit34, form1->page4.Edit29, form1->ui.Edit30,
+                           form1->ui.Edit31, Form7->ui.Edit30, Form7->ui.Edit31})
         QObject::connect(box, &QLineEdit::textEdited, box, [typed, box](const QString& text) { typed->typed_boxes[box] = text; });
     if (form6) form6->ui.Image1->canvas.recording = &watch.diagram;
     const std::vector<QTableWidget*> grids = {form1->page1.StringGrid2, Form7->ui.StringGrid2, form1->page2.StringGrid1,
@@ -453,6 +482,8 @@ std::vector<Failure> check_screen(ScreenWatch& typed, const ListsBefore& before)
         if (!found.empty()) return found;
     }
     check_wavelength_boxes(typed, found);
+    if (!found.empty()) return found;
+    check_range_boxes(typed, found);
     if (!found.empty()) return found;
     check_refinement_boxes(typed, found);
     if (!found.empty()) return found;

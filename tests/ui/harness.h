@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -86,6 +87,12 @@ private:
     QString old_cwd_;
     QTemporaryDir dir_;
 };
+
+// What the library does with its report, for stand-ins of it: a new file takes the name.
+inline void write_report_as_the_library_does() {
+    std::ofstream(".torvan.out.new") << "report\r\n";
+    std::filesystem::rename(".torvan.out.new", torvan_api::kReportName);
+}
 
 // Runs the application's event loop until the program ends it: its exit code, or nullopt when
 // it was still running after five seconds.

@@ -89,6 +89,7 @@ private slots:
         QCOMPARE(form1->ui.Edit39->text(), QString("   40.25"));
         QCOMPARE(form1->ui.Label20->text(), QString("θ1 ="));
         QCOMPARE(form1->ui.Label52->text(), QString("θ2"));
+        QCOMPARE(Form7->ui.panel6_caption->text(), QString("Observed reflections (theta)"));  // above theta values
         QCOMPARE(form1->page4.Label34->text(), QString("Δθ"));
         QCOMPARE(work_values.angle_min, 20.0);  // the data stay in 2-theta
         // The Diagram window's switch moves the main window's.
@@ -96,6 +97,7 @@ private slots:
         QCOMPARE(item_index(form1->page1.radiogroup1), 1);
         QCOMPARE(form1->ui.Edit30->text(), QString("   20.00"));
         QCOMPARE(form1->ui.Label20->text(), QString("2θ1 ="));
+        QCOMPARE(Form7->ui.panel6_caption->text(), QString("Observed reflections (2theta)"));
         QCOMPARE(form1->page4.Label34->text(), QString("2Δθ"));
         // With e/R the zero-term label stays.
         refine_state.zero_model = 2;
@@ -167,15 +169,15 @@ private slots:
         QVERIFY(w.svc.reports.isEmpty());
     }
 
-    void results_open_the_report_by_its_absolute_path() {
+    // A report no Compute of this run wrote (one that could not be deleted at start) is no result.
+    void results_show_no_report_that_no_compute_wrote() {
         World w;
         w.start();
         std::ofstream(w.dir() / "torvan.out") << "report";
         QTest::mouseClick(form1->page4.Color95Button13, Qt::LeftButton);  // "Edit/Print"
         form1->ui.Results1->trigger();
-        const QString abs = QString::fromStdString((fs::canonical(w.dir()) / "torvan.out").string());
-        QCOMPARE(w.svc.reports, QStringList({abs, abs}));
-        QVERIFY(w.svc.errors.isEmpty());
+        QCOMPARE(w.svc.errors, QStringList({"No results", "No results"}));
+        QVERIFY(w.svc.reports.isEmpty());
     }
 
     void a_directory_named_like_the_report_is_no_result() {

@@ -358,6 +358,7 @@ private slots:
         calc_refl.calc_count = 0;
         Form7->ui.derivee->setChecked(true);
         Form7->ui.Panel2->show();
+        w.svc.answers.push_back(Answer::yes);  // the typed peaks outside go
         redraw("30.01", "39.99");
         QCOMPARE(w.svc.errors, QStringList());
         QVERIFY(!Form7->ui.derivee->isChecked());
@@ -373,6 +374,57 @@ private slots:
         QCOMPARE(peak_grid_rows(), 2);
         QCOMPARE(work_values.full_angle_max, 39.99);
         QCOMPARE(Form7->ui.Edit31->text(), QString("   39.99"));
+    }
+
+    // re-Draw drops peaks that no file gives back only once the user agrees; peaks a file gives
+    // back, or none outside the range, need no question.
+    void redraw_asks_before_it_drops_peaks_no_file_gives_back() {
+        World w;
+        w.start();
+        Form7->show();
+        profile.profile_count = 1000;  // 10 .. 69.94 degrees
+        for (int i = 1; i <= 1000; ++i) {
+            profile.profile_angle[i] = static_cast<float>(10 + 0.06 * (i - 1));
+            profile.profile_intensity[i] = static_cast<float>(i % 100);
+        }
+        work_values.work_lambda = 1.5418;
+        work_values.angle_min = work_values.full_angle_min = 10;
+        work_values.angle_max = work_values.full_angle_max = 70;
+        typed_peaks({{20, 1}, {42, 1}, {48, 1}, {60, 1}});  // as a search leaves them
+        fill_search_grid();
+        const QString question = "The initial angle range will be lost. Do you want to continue?";
+
+        auto before = std::make_unique<TWorkingData>(working_data);
+        Form7->ui.Panel2->show();
+        w.svc.answers.push_back(Answer::no);
+        redraw("40", "50");
+        QCOMPARE(w.svc.questions, QStringList{question});
+        QVERIFY(working_data == *before);  // No changes nothing
+        QCOMPARE(peak_grid_rows(), 4);
+        QVERIFY(!Form7->ui.Panel2->isHidden());
+
+        w.svc.answers.push_back(Answer::yes);
+        redraw("40", "50");
+        QCOMPARE(w.svc.questions.size(), 2);
+        QCOMPARE(current_peaks(), (std::vector<Peak>{{42, 1}, {48, 1}}));
+
+        redraw("10", "70");  // nothing outside: no question
+        QCOMPARE(w.svc.questions.size(), 2);
+        QCOMPARE(peaks.peak_count, 2);
+
+        // A list its file gives back: the file's peaks return with a wider range.
+        const fs::path dif = w.dir() / "p.dif";
+        typed_peaks({{20, 1}, {42, 1}, {48, 1}, {60, 1}});
+        write_bruker_peaks(dif);
+        peaks.peak_file_name = dif.string();
+        peaks.peak_file_kind = 1;
+        mark_peaks_as_file();
+        redraw("40", "50");
+        QCOMPARE(peaks.peak_count, 2);
+        redraw("10", "70");
+        QCOMPARE(peaks.peak_count, 4);
+        QCOMPARE(w.svc.questions.size(), 2);
+        QCOMPARE(w.svc.errors, QStringList());
     }
 
     void redraw_refuses_more_points_than_it_keeps_and_forgets_pairs_when_it_regenerates() {

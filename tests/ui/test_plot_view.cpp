@@ -32,7 +32,6 @@ struct PlotWindow {
     QAbstractButton* theta;  // the item that turns this window's display to theta
     int height;              // of its picture here: the axis on row 200 in both
     // Where the windows differ.
-    bool shows_range;         // a zoom and the reset show the range in "Current values"
     QColor band;              // the rectangle's colour
     bool cursor_line;         // a dotted line follows the pointer; the rectangle only once it zooms
     bool right_button_zooms;  // the peak window's right button deletes the peak under it instead
@@ -42,9 +41,9 @@ struct PlotWindow {
 // Of the windows of the running world.
 std::vector<PlotWindow> plot_windows() {
     return {{"Diagram", form6, &form6->diag, form6->ui.Image1, form6->ui.UpDown1, form6->ui.UpDown2,
-             form6->ui.BitBtn4, radio_item(form6->ui.RadioGroup1, 0), 250, true, QColor(128, 128, 128), false, true, 0},
+             form6->ui.BitBtn4, radio_item(form6->ui.RadioGroup1, 0), 250, QColor(128, 128, 128), false, true, 0},
             {"peak window", Form7, &Form7->frame, Form7->ui.Image1, Form7->ui.UpDown1, Form7->ui.UpDown2,
-             Form7->ui.BitBtn4, radio_item(form1->page1.radiogroup1, 0), 220, false, QColor(Qt::black), true, false,
+             Form7->ui.BitBtn4, radio_item(form1->page1.radiogroup1, 0), 220, QColor(Qt::black), true, false,
              1}};
 }
 
@@ -131,7 +130,9 @@ private slots:
                 QVERIFY2(win.view->vfactor == (zooms ? c.vfactor : 1), name);
                 QVERIFY2(win.scale->position() == (zooms ? c.scale_position : 10), name);
                 QVERIFY2(win.view->xmin == work_values.angle_min * half, name);  // redrawn
-                QVERIFY2(form1->ui.Edit30->text() == (zooms && win.shows_range ? fixed(c.min * half) : shown_min), name);
+                // Both windows' range boxes show the range in use.
+                for (QLineEdit* box : {form1->ui.Edit30, Form7->ui.Edit30})
+                    QVERIFY2(box->text() == (zooms ? fixed(c.min * half) : shown_min), name);
                 const int clicks = c.zooms || c.button == Qt::RightButton ? 0 : win.peaks_from_a_click;
                 QVERIFY2(peaks.peak_count == clicks, name);
                 QVERIFY2(!win.view->dragging, name);
@@ -206,7 +207,9 @@ private slots:
             QVERIFY2(work_values.angle_max == 72.0, win.name);
             QVERIFY2(win.shift->position() == 180, win.name);
             QVERIFY2(win.view->xmin == 9.0, win.name);
-            QVERIFY2(form1->ui.Edit30->text() == "   10.00", win.name);  // a shift leaves "Current values" as they were
+            // Both windows' range boxes show the range in use, as after a zoom.
+            for (QLineEdit* box : {form1->ui.Edit30, Form7->ui.Edit30}) QVERIFY2(box->text() == "    9.00", win.name);
+            for (QLineEdit* box : {form1->ui.Edit31, Form7->ui.Edit31}) QVERIFY2(box->text() == "   72.00", win.name);
         });
     }
 
@@ -216,7 +219,6 @@ private slots:
             QVERIFY2(win.view->vfactor == 1.25, win.name);
             win.shift->up_button()->click();
             win.shift->up_button()->click();
-            const QString shown_max = form1->ui.Edit31->text();
             QTest::mouseClick(win.reset, Qt::LeftButton);
             QVERIFY2(work_values.angle_min == 5.0, win.name);
             QVERIFY2(work_values.angle_max == 90.0, win.name);
@@ -225,7 +227,7 @@ private slots:
             QVERIFY2(win.shift->position() == 178, win.name);  // the shift arrows keep theirs
             QVERIFY2(win.view->shift_last == 179, win.name);
             QVERIFY2(win.view->xmax == 90.0, win.name);  // redrawn
-            QVERIFY2(form1->ui.Edit31->text() == (win.shows_range ? "   90.00" : shown_max), win.name);
+            for (QLineEdit* box : {form1->ui.Edit31, Form7->ui.Edit31}) QVERIFY2(box->text() == "   90.00", win.name);
         });
     }
 };

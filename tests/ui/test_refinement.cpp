@@ -6,7 +6,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <sys/resource.h>
+
 #include <cmath>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 
 #include "harness.h"
 #include "number_text.h"
@@ -17,6 +22,11 @@
 namespace torvan::uitest {
 namespace fs = std::filesystem;
 
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
 int fake_calls = 0;
 const char* fake_status = torvan_api::kSuccessStatus;
 
@@ -24,6 +34,7 @@ void fake_calcul(int16_t* title, int16_t*, float* params, float*, float* sigmas,
                  float* two_theta, float*) {
     ++fake_calls;
     const std::string s = fake_status;
+    write_report_as_the_library_does();
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
     if (s != torvan_api::kSuccessStatus) return;
@@ -216,6 +227,46 @@ private slots:
         form1->page4.Color95Button13->click();  // "Edit/Print"
         QCOMPARE(w.svc.reports,
                  QStringList({QString::fromStdString((fs::canonical(w.dir()) / "torvan.out").string())}));
+    }
+
+    // A report that cannot be written whole is said, the result stays shown, and Edit/Print
+    // opens neither a part of it nor the report of the call before. A file-size limit stops
+    // the write (it holds for root too).
+    void a_report_that_cannot_be_written_is_said_and_none_stands_for_it() {
+        World w;
+        w.start();
+        cubic_page(4.10);
+        lab6_pairs(4.15692);
+        form1->page4.Color95Button10->click();  // "Compute": a written report
+        QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+        const std::string first = read_text(w.dir() / "torvan.out");
+        QVERIFY(first.size() > 1000);
+
+        form1->page4.CheckBox7->setChecked(true);  // again with the zero term
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        if (old.rlim_max != RLIM_INFINITY && old.rlim_max < 256) QSKIP("file-size limit already below 256 bytes");
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead
+        rlimit limited = old;
+        limited.rlim_cur = 256;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        form1->page4.Color95Button10->click();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+
+        const QString report = QString::fromStdString((fs::canonical(w.dir()) / "torvan.out").string());
+        QCOMPARE(w.svc.errors, QStringList({"Cannot write " + report}));
+        QVERIFY(refine_state.result);  // the new result, on screen
+        QVERIFY(!form1->page4.edit41->text().isEmpty());
+        if (fs::exists(w.dir() / "torvan.out")) QCOMPARE(read_text(w.dir() / "torvan.out"), first);
+        form1->page4.Color95Button13->click();  // "Edit/Print"
+        QVERIFY(w.svc.reports.isEmpty());
+        QCOMPARE(w.svc.errors.last(), QString("No results"));
+
+        form1->page4.Color95Button10->click();  // written again: shown again
+        QCOMPARE(w.svc.errors.size(), 2);
+        form1->page4.Color95Button13->click();
+        QCOMPARE(w.svc.reports, QStringList({report}));
     }
 };
 

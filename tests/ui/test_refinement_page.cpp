@@ -40,6 +40,7 @@ void fake_library(int16_t* title, int16_t*, float* params, float*, float* sigmas
     ++calls;
     zero_sent = params[0];
     const std::string s = status;
+    write_report_as_the_library_does();
     title[0] = static_cast<int16_t>(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) title[i + 1] = static_cast<int16_t>(s[i]);
     if (s != torvan_api::kSuccessStatus) return;
