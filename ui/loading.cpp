@@ -107,7 +107,7 @@ bool finish_profile(ProfileData& read, const std::string& path, const RadiationR
     const Taken taken = take_profile(read, path, given, replaces_peaks);
     if (taken == Taken::nothing) return false;
     if (replaces_peaks) {
-        form1->ui.Panel20->hide();
+        show_peak_info();
         clear_search_grid();  // and the page-1 grid
         fill_peak_list();
     }

@@ -795,6 +795,7 @@ std::optional<Failure> Session::check() {
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
     d_->pairs_before = pair_sources();
     if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
+    if (broken.empty()) broken = check_loaded_data_shown();
     d_->lists_before = lists_now();
     if (!broken.empty()) return broken.front();
     return std::nullopt;
