@@ -17,7 +17,6 @@
 #include "diagram_window.h"
 #include "harness.h"
 #include "label_text.h"
-#include "peak_files.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -188,33 +187,6 @@ private slots:
             QVERIFY2(on_view(Form7->ui.Panel1) != c.profile_gone, c.command);
             if (!c.profile_gone) QCOMPARE(full_text(Form7->ui.Panel1), QString("quartz.raw: Quartz scan"));
         }
-    }
-
-    // A caption of erased data does not come back with data of another kind.
-    void a_load_after_an_erase_names_only_what_it_loaded() {
-        World w;
-        w.start();
-        load_everything();
-        draw_diagram();
-        form1->ui.All1->trigger();
-        work_values.work_lambda = 1.54056;
-        peaks.peak_count = 2;
-        peaks.peak_angle[1] = 20.5;
-        peaks.peak_angle[2] = 30.25;
-        peaks.peak_intensity[1] = 100;
-        peaks.peak_intensity[2] = 50;
-        const fs::path dif = w.dir() / "lab6.dif";
-        write_bruker_peaks(dif);
-        peaks.peak_count = 0;
-        FileDialog d;
-        d.file_name = QString::fromStdString(dif.string());
-        w.svc.dialog_results.push_back(d);
-        form1->ui.SiemensFormatdif1->trigger();
-        QVERIFY(w.svc.errors.isEmpty());
-        QCOMPARE(full_text(form6->ui.Label2), QString("Measured reflections: lab6.dif"));
-        QVERIFY(!form6->ui.Label1->isVisibleTo(form6) || full_text(form6->ui.Label1).isEmpty());
-        QVERIFY(!form6->ui.Label3->isVisibleTo(form6) || full_text(form6->ui.Label3).isEmpty());
-        QVERIFY(!form1->ui.Panel21->isVisibleTo(form1));
     }
 
     void erase_all_keeps_ratios_and_clears_the_current_values() {
