@@ -89,7 +89,7 @@ bool commit_peak_file(ReadResult<PeakFileData> read) {
     peaks.peak_angle_max = f.angle_max;
     peaks.peak_int_max = f.int_max;
     peaks.peak_int_scale = f.int_scale;
-    if (f.title) peaks.peak_title = *f.title;
+    peaks.peak_title = f.title;
     if (f.anode) peaks.peak_anode = *f.anode;
     if (f.radiation) {
         peaks.peak_lambda = f.radiation->lambda;

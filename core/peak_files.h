@@ -25,7 +25,7 @@ struct PeakFileData {
     double angle_max = 0;
     double int_max = 0;             // the raw maximum before scaling, for peak_int_max
     double int_scale = 1;           // gives the raw intensities back: raw maximum / 100 when scaled
-    std::optional<std::string> title;    // absent: the list keeps its title (XFIT)
+    std::string title;              // empty when the file holds none (XFIT): never another file's
     // Absent: the list keeps its anode code and radiation (XFIT, WINFIT).
     std::optional<std::string> anode;
     std::optional<Radiation> radiation;
@@ -37,14 +37,14 @@ struct PeakFileData {
 ReadResult<PeakFileData> read_bruker_peaks(Bytes file);
 // ".di": peaks, title, radiation and the date text.
 ReadResult<PeakFileData> read_philips_peaks(Bytes file);
-// XFIT ".txt", either layout; no radiation and no title.
+// XFIT ".txt", either layout; no radiation, and an empty title.
 ReadResult<PeakFileData> read_xfit_peaks(Bytes file);
 // WINFIT ".dat" (at most 50 peaks); no radiation.
 ReadResult<PeakFileData> read_winfit_peaks(Bytes file);
 
-// Replaces the working peak list (entries, count, range, raw maximum and what the file
-// gives of title, radiation and work title) with an accepted file and returns true; shows
-// a refusal and returns false, with nothing changed.
+// Replaces the working peak list (entries, count, range, raw maximum, title, and what the
+// file gives of radiation and work title) with an accepted file and returns true; shows a
+// refusal and returns false, with nothing changed.
 bool commit_peak_file(ReadResult<PeakFileData> read);
 
 // Writes `path` in the DIF2 layout from the peak list, work_lambda and angle_min, then

@@ -16,7 +16,6 @@
 #include "cell_entry.h"
 #include "colours.h"
 #include "conditions_window.h"
-#include "diagram_window.h"
 #include "errors.h"
 #include "file_formats.h"
 #include "file_name_text.h"
@@ -323,8 +322,7 @@ void Tform1::set_systeme() {
 void Tform1::set_numero() {
     note_focused_edit();
     crystal.cell_file_name.clear();
-    place_caption(35, "Calculated diagram");
-    if (form6) form6->ui.Label3->setText("Calculated diagram");
+    place_caption(35, "Calculated diagram");  // the Diagram's caption follows the cell file's name
     clear_calc_list();
     clear_result_grid();
     clear_start_grid();

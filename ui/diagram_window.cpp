@@ -36,7 +36,7 @@ void set_caption(QLabel* label, const QString& words, const QString& name, int r
     // One pixel over the rounded advance: the elision measures the unrounded width.
     const int needs = label->fontMetrics().horizontalAdvance(words + name) + 1;
     label->resize(std::max(0, std::min(needs, room)), label->height());
-    show_fitted(label, words, name);
+    if (full_text(label) != words + name) show_fitted(label, words, name);  // a resize fits it again
 }
 
 }  // namespace
@@ -162,6 +162,7 @@ void Tform6::draw() {
     PlotCanvas& canvas = picture->canvas;
     const RedrawScope redraw(picture);
 
+    show_captions();
     const int w = picture->width(), h = picture->height();
     canvas.resize(w, h);
     canvas.clear();
@@ -178,11 +179,43 @@ void Tform6::draw() {
     draw_pairs();
 }
 
+// Each caption names the data drawn under it, and goes with them.
+void Tform6::show_captions() {
+    const bool calculated = calc_refl.calc_count > 0;
+    ui.Label3->setVisible(calculated);
+    if (calculated) {
+        ui.Label3->move(ui.Label3->x(), ui.Panel1->y() - 15);
+        set_caption(ui.Label3, crystal.cell_file_name.empty() ? "Calculated reflections " : "Calculated reflections: ",
+                    file_part_text(crystal.cell_file_name), width() - ui.Label3->x() - 2);
+    } else {
+        show_fitted(ui.Label3, QString());
+    }
+    const bool measured = peaks.peak_count > 0;
+    ui.Label2->setVisible(measured);
+    if (measured) {
+        ui.Label2->move(ui.Label2->x(), 0);
+        set_colour(ui.Label2, Qt::white);
+        set_caption(ui.Label2, "Measured reflections: ", file_part_text(peaks.peak_file_name),
+                    ui.Panel1->width() / 2 - ui.Label2->x() - 4);  // the left half of the top line
+    } else {
+        show_fitted(ui.Label2, QString());
+    }
+    const bool observed = !profile.profile_file_name.empty();
+    ui.Label1->setVisible(observed);
+    if (observed) {
+        // The right half of the top line.
+        set_caption(ui.Label1, "Observed profile: ", file_part_text(profile.profile_file_name),
+                    ui.Panel1->width() / 2 - 4);
+        ui.Label1->move(ui.Panel1->width() - 2 - ui.Label1->width(), ui.Label2->y());
+        set_colour(ui.Label1, Qt::white);
+        set_text_colour(ui.Label1, QColor(255, 0, 0));
+    } else {
+        show_fitted(ui.Label1, QString());
+    }
+}
+
 void Tform6::draw_calculated() {
     if (calc_refl.calc_count <= 0) return;
-    ui.Label3->move(ui.Label3->x(), ui.Panel1->y() - 15);
-    set_caption(ui.Label3, crystal.cell_file_name.empty() ? "Calculated reflections " : "Calculated reflections: ",
-                file_part_text(crystal.cell_file_name), width() - ui.Label3->x() - 2);
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(kGreen);
     for (int i = 1; i <= calc_refl.calc_count; ++i) {
@@ -197,12 +230,6 @@ void Tform6::draw_calculated() {
 
 void Tform6::draw_profile() {
     if (profile.profile_file_name.empty()) return;
-    // The right half of the top line.
-    set_caption(ui.Label1, "Observed profile: ", file_part_text(profile.profile_file_name), ui.Panel1->width() / 2 - 4);
-    ui.Label1->move(ui.Panel1->width() - 2 - ui.Label1->width(), ui.Label2->y());
-    set_colour(ui.Label1, Qt::white);
-    set_text_colour(ui.Label1, QColor(255, 0, 0));
-
     PlotCanvas& canvas = ui.Image1->canvas;
     canvas.set_pen(Qt::black);
     // No point in the range, or a name without points: no line.
@@ -212,10 +239,6 @@ void Tform6::draw_profile() {
 
 void Tform6::draw_peaks() {
     if (peaks.peak_count <= 0) return;
-    ui.Label2->move(ui.Label2->x(), 0);
-    set_colour(ui.Label2, Qt::white);
-    set_caption(ui.Label2, "Measured reflections: ", file_part_text(peaks.peak_file_name),
-                ui.Panel1->width() / 2 - ui.Label2->x() - 4);  // the left half of the top line
     PlotCanvas& canvas = ui.Image1->canvas;
     // No range test: what lies off the picture is clipped.
     for (int i = 1; i <= peaks.peak_count; ++i) {

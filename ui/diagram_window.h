@@ -27,6 +27,9 @@ public:
 
     // Redraws the picture from the working data (draw_diagram).
     void draw();
+    // The captions of the calculated reflections, the measured reflections and the profile:
+    // each names its data while they are there, and is hidden once they are gone.
+    void show_captions();
 
     ScreenPoint diagram_to_screen(double x, double y) const { return diag.to_screen(x, y); }
     WorldPoint diagram_to_world(int px, int py) const { return diag.to_world(px, py); }

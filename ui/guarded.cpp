@@ -4,6 +4,7 @@
 #include <QString>
 #include <exception>
 
+#include "routines.h"
 #include "services.h"
 
 namespace torvan {
@@ -14,9 +15,7 @@ void fail(const char* what) {
     services().error(QString::fromUtf8(what));
 }
 
-}  // namespace
-
-void guarded(const std::function<void()>& handler) {
+void run(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& e) {
@@ -24,6 +23,14 @@ void guarded(const std::function<void()>& handler) {
         // box shows the fault's own text.
         fail(e.what());
     }
+}
+
+}  // namespace
+
+void guarded(const std::function<void()>& handler) {
+    run(handler);
+    // Whatever the handler changed or erased, no panel or caption names data that are gone.
+    run(show_loaded_data);
 }
 
 }  // namespace torvan

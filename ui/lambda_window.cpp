@@ -25,7 +25,10 @@ bool read_box(const QLineEdit* box, double& value) {
 
 }  // namespace
 
-Tflilambda::Tflilambda() : QWidget(nullptr, Qt::Window) {
+// A dialog of the main window, never modal: the window manager keeps it in front of that
+// window, so a click there (on its menu, to open another file) does not bury the load that
+// waits in it.
+Tflilambda::Tflilambda(QWidget* owner) : QWidget(owner, Qt::Dialog) {
     ui.setupUi(this);
     set_outer_bounds(this, QRect(200, 108, 284, 345));
     set_colour(this, bgr(0xC0C0C0));

@@ -13,7 +13,7 @@ namespace torvan {
 
 class Tflilambda final : public QWidget {
 public:
-    Tflilambda();
+    explicit Tflilambda(QWidget* owner);
     Ui::Tflilambda ui;
 
     // What the OK completes: 1 the peak file waiting to be read, 2 the profile read without

@@ -111,7 +111,7 @@ bool finish_profile(ProfileData& read, const std::string& path, const RadiationR
     if (taken == Taken::nothing) return false;
     follow_generation_inputs(before);
     if (replaces_peaks) {
-        form1->ui.Panel20->hide();
+        show_peak_info();
         clear_search_grid();  // and the page-1 grid
         fill_peak_list();
     }

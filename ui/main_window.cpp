@@ -409,7 +409,7 @@ void Tform1::erase_peak() {
     clear_selection_list();
     clear_result_grid();
     clear_start_grid();
-    ui.Panel20->hide();
+    show_peak_info();
     draw_diagram();
     draw_pattern();
 }
@@ -426,7 +426,7 @@ void Tform1::erase_indx() {
 
 void Tform1::erase_profil() {
     erase_profile_data();
-    ui.Panel21->hide();
+    show_profile_info();  // with the peak window's panel and bottom line
     draw_diagram();
     draw_pattern();
 }
@@ -443,8 +443,6 @@ void Tform1::raze_tout() {
     show_current_values();
     show_peak_info();
     show_profile_info();
-    ui.Panel20->hide();
-    ui.Panel21->hide();
     draw_diagram();
     draw_pattern();
 }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 
 #include "angles.h"
+#include "diagram_window.h"
+#include "file_loading.h"
 #include "file_name_text.h"
 #include "label_text.h"
 #include "main_window.h"
@@ -25,12 +27,24 @@ template <typename T>
 T* peak_control(const char* name) {
     return Form7 ? Form7->findChild<T*>(name) : nullptr;
 }
+// The panels are refreshed after every command: a box that already shows its text keeps the
+// user's selection in it, and a label its layout.
+void show_text(QLineEdit* box, const QString& text) {
+    if (box->text() != text) box->setText(text);
+}
+void show_caption(QLabel* label, const QString& words, const QString& name) {
+    if (full_text(label) != words + name) show_fitted(label, words, name);
+}
 void peak_text(const char* name, const QString& text) {
-    if (auto* e = peak_control<QLineEdit>(name)) e->setText(text);
+    if (auto* e = peak_control<QLineEdit>(name)) show_text(e, text);
 }
-void peak_panel_visible(const char* name) {
-    if (auto* p = peak_control<QWidget>(name)) p->setVisible(true);
+void peak_panel_visible(const char* name, bool visible = true) {
+    if (auto* p = peak_control<QWidget>(name)) p->setVisible(visible);
 }
+
+// The panels show peaks, or a profile, of a known wavelength while they are loaded.
+bool shows_peak_info() { return loaded_peak_lambda() > 0; }
+bool shows_profile_info() { return loaded_profile_lambda() > 0; }
 
 }  // namespace
 
@@ -61,35 +75,47 @@ void show_range_boxes() {
 void show_peak_info() {
     const bool theta = display_theta();
     auto& ui = form1->ui;
-    if (peaks.peak_lambda > 0) ui.Panel20->setVisible(true);
-    show_fitted(ui.Label50, "File: ", file_part_text(peaks.peak_file_name));
-    ui.Edit50->setText(fixed(peaks.peak_lambda, 8, 5));
-    ui.Edit49->setText(QString::fromStdString(peaks.peak_anode.str()));
-    show_fitted(ui.Label55, "Sample: ", QString::fromStdString(peaks.peak_title));
-    ui.Edit38->setText(angle(peaks.peak_angle_min, theta));
-    ui.Edit39->setText(angle(peaks.peak_angle_max, theta));
+    ui.Panel20->setVisible(shows_peak_info());
+    show_caption(ui.Label50, "File: ", file_part_text(peaks.peak_file_name));
+    show_text(ui.Edit50, fixed(peaks.peak_lambda, 8, 5));
+    show_text(ui.Edit49, QString::fromStdString(peaks.peak_anode.str()));
+    show_caption(ui.Label55, "Sample: ", QString::fromStdString(peaks.peak_title));
+    show_text(ui.Edit38, angle(peaks.peak_angle_min, theta));
+    show_text(ui.Edit39, angle(peaks.peak_angle_max, theta));
 }
 
 void show_profile_info() {
     const bool theta = display_theta();
+    const bool shown = shows_profile_info();
     auto& ui = form1->ui;
-    if (profile.profile_lambda > 0) ui.Panel21->setVisible(true);
-    show_fitted(ui.Label53, "File: ", file_part_text(profile.profile_file_name));
-    show_fitted(ui.Label54, "Sample: ", QString::fromStdString(profile.profile_title));
-    ui.Edit48->setText(QString::fromStdString(profile.profile_anode.str()));
-    ui.Edit52->setText(fixed(profile.profile_lambda, 8, 5));
-    ui.Edit42->setText(angle(profile.profile_angle_min, theta));
-    ui.Edit43->setText(angle(profile.profile_angle_max, theta));
+    ui.Panel21->setVisible(shown);
+    show_caption(ui.Label53, "File: ", file_part_text(profile.profile_file_name));
+    show_caption(ui.Label54, "Sample: ", QString::fromStdString(profile.profile_title));
+    show_text(ui.Edit48, QString::fromStdString(profile.profile_anode.str()));
+    show_text(ui.Edit52, fixed(profile.profile_lambda, 8, 5));
+    show_text(ui.Edit42, angle(profile.profile_angle_min, theta));
+    show_text(ui.Edit43, angle(profile.profile_angle_max, theta));
 
-    peak_panel_visible("Panel21");
+    peak_panel_visible("Panel21", shown);
+    // The peak window names the profile on its bottom line when it draws or is activated;
+    // a profile that is gone is named nowhere.
+    if (profile.profile_count <= 0)
+        if (auto* line = peak_control<QLabel>("Panel1")) show_caption(line, {}, {});
     peak_text("Edit48", QString::fromStdString(profile.profile_anode.str()));
-    if (auto* l = peak_control<QLabel>("Label53")) show_fitted(l, "Prof. File: ", file_part_text(profile.profile_file_name));
+    if (auto* l = peak_control<QLabel>("Label53")) show_caption(l, "Prof. File: ", file_part_text(profile.profile_file_name));
     peak_text("Edit37", fixed(profile.profile_lambda1, 8, 5));
     peak_text("Edit44", fixed(profile.profile_lambda2, 8, 5));
     peak_text("Edit47", fixed(profile.profile_ratio, 8, 2));
     peak_text("Edit52", fixed(profile.profile_lambda, 8, 5));
     peak_text("Edit42", angle(profile.profile_angle_min, theta));
     peak_text("Edit43", angle(profile.profile_angle_max, theta));
+}
+
+void show_loaded_data() {
+    if (!form1) return;  // before the main window is made
+    show_peak_info();
+    show_profile_info();
+    if (form6) form6->show_captions();
 }
 
 }  // namespace torvan

@@ -158,8 +158,8 @@ void Tform1::theta_to_dhkl(int /*col*/, int /*row*/) { read_keyed_peaks(); }
 void Tform1::enter_refl_keyb() { show_peak_panel(); }
 
 void Tform1::rase_dif() {
-    ui.Panel20->hide();
     forget_peak_list();
+    show_peak_info();
     reset_peak_grid();
     fill_peak_list();  // the selection page's list of measured reflections
     clear_search_grid();

@@ -303,6 +303,7 @@ void TForm7::draw() {
     canvas.clear();
     if (profile.profile_count <= 0 || work_values.angle_max == 0) {
         frame.turn_off(w, h);  // a blank picture: no read-out, no picks
+        if (profile.profile_count <= 0) show_fitted(ui.Panel1, QString());  // no profile to name
         return;
     }
     show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ": " + text_of(profile.profile_title));
@@ -518,6 +519,7 @@ void TForm7::efface_mesures() {
     forget_peak_list();
     clear_grid();
     fill_peak_list();  // the selection page's list of measured reflections
+    if (form1) show_peak_info();
     draw();
     draw_diagram();
 }
@@ -527,6 +529,7 @@ void TForm7::efface_mesures() {
 // empty list back at the next selection in it.
 void TForm7::efface_fichier() {
     forget_profile();
+    show_profile_info();  // its panel and the bottom line name it no more
     show_peaks();
     PlotPicture* picture = ui.Image1;
     const RedrawScope redraw(picture);

@@ -15,8 +15,12 @@ void show_range_boxes();
 // The working wavelength in every box that shows it: the main window's, the refinement page's
 // start wavelength and the peak window's copy.
 void show_wavelength();
+// The "Measured peaks" and "Raw diagram" panels (and the peak window's profile panel) show the
+// peaks, or the profile, loaded with a known wavelength, and are hidden without them.
 void show_peak_info();
 void show_profile_info();
+// Both panels and the Diagram's captions from the working data: run after every command.
+void show_loaded_data();
 
 // Cell page.
 void clear_calc_grid();

@@ -55,7 +55,7 @@ void create_other_windows() {
     fconditions = make("Tfconditions", new Tfconditions(form1));
     fabout = make("Tfabout", new Tfabout);
     Form7 = make("TForm7", new TForm7);
-    flilambda = make("Tflilambda", new Tflilambda);
+    flilambda = make("Tflilambda", new Tflilambda(form1));
 }
 
 // Under X, Qt's accessibility bridge asks for the session bus when the first control is made

@@ -238,15 +238,15 @@ TEST_F(TakeFile, RadiationGivenForAFileWithoutOne) {
     PeakFileData xfit = dif_peaks("", {});
     xfit.anode.reset();
     xfit.radiation.reset();
-    xfit.title.reset();
-    peaks.peak_title = "kept";
+    xfit.title.clear();
+    peaks.peak_title = "of another file";
     const RadiationRecord other{"Xx", {1.0, 0, 0, 0.5}};
     ASSERT_EQ(take_peak_file(xfit, "/d/p.txt", 2, &other), Taken::adopted);
     EXPECT_EQ(peaks.peak_anode.str(), "Xx");
     EXPECT_EQ(peaks.peak_lambda, 1.0);
     EXPECT_EQ(peaks.peak_lambda1, 0.0);
     EXPECT_EQ(peaks.peak_ratio, 0.5);
-    EXPECT_EQ(peaks.peak_title, "kept");
+    EXPECT_EQ(peaks.peak_title, "");
     EXPECT_EQ(work_values.work_lambda, 1.0);
 }
 

@@ -120,8 +120,8 @@ TEST_F(TextPeakFiles, ReadsBothXfitLayouts) {
         ASSERT_TRUE(test::load(read_xfit_peaks, write("x.txt", c.text))) << (hooks.errors.empty() ? "" : hooks.errors[0]);
         EXPECT_TRUE(hooks.errors.empty());
         expect_list(c.expected);
-        // Neither layout carries a title or radiation.
-        EXPECT_EQ(peaks.peak_title, before.peak_title);
+        // Neither layout carries a title or radiation: the previous file's title goes.
+        EXPECT_EQ(peaks.peak_title, "");
         EXPECT_EQ(peaks.peak_anode, before.peak_anode);
         EXPECT_EQ(peaks.peak_lambda, before.peak_lambda);
         EXPECT_EQ(peaks.peak_lambda1, before.peak_lambda1);

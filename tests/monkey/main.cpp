@@ -20,6 +20,7 @@
 
 #include "diagram_window.h"
 #include "angle_box.h"
+#include "label_text.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "peak_window.h"
@@ -378,6 +379,85 @@ private slots:
             // The switch back, as the program makes it, passes.
             QCOMPARE(play({"click", {"Tform6:RadioGroup1_1"}, {}, {}}), std::string());
         }
+    }
+
+    // Each panel or caption that names loaded data is caught when it shows another file's name
+    // or value, shows data that are gone, or hides data that are there.
+    void the_loaded_data_checks_catch_planted_faults() {
+        Session s;
+        auto play = [&](Step step) -> std::string {
+            if (!s.play(step)) return format_step(step) + ": does not apply";
+            const auto f = s.check();
+            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
+        };
+        std::vector<Step> steps = sound_opening();
+        steps.push_back({"menu", {"SiemensFormatraw1"}, "data:bruker_raw/gsas2tut__LaB6_Jan2018.raw", {}});
+        steps.push_back({"tab", {"Tform1:PageControl1", "0"}, {}, {}});
+        steps.push_back({"click", {"Tform1:Color95Button2"}, {}, {}});  // the peak window
+        for (const Step& step : steps) {
+            const std::string why = play(step);
+            QVERIFY2(why.empty(), why.c_str());
+        }
+        QVERIFY(peaks.peak_count > 0 && calc_refl.calc_count > 0 && profile.profile_count > 0 && Form7->isVisible());
+        auto caught = [&](const std::string& what) {
+            const auto f = s.check();
+            if (f && f->signature == "shown loaded data: " + what) return true;
+            qWarning("%s", f ? (f->signature + ": " + f->detail).c_str() : "nothing found");
+            return false;
+        };
+        // A text of another file or value, in each kind of panel and caption.
+        const struct {
+            QLabel* label;
+            const char* what;
+        } labels[] = {{form6->ui.Label1, "Diagram caption of the profile (Label1)"},
+                      {form6->ui.Label2, "Diagram caption of the measured reflections (Label2)"},
+                      {form6->ui.Label3, "Diagram caption of the calculated reflections (Label3)"},
+                      {form1->ui.Label55, "Measured peaks sample (Label55)"},
+                      {form1->ui.Label53, "Raw diagram file (Label53)"},
+                      {Form7->ui.Label53, "peak window profile file (Label53)"},
+                      {Form7->ui.Panel1, "peak window bottom line (Panel1)"}};
+        for (const auto& l : labels) {
+            const QString kept = l.label->text();
+            l.label->setText(kept + "x");
+            QVERIFY2(caught(l.what), l.what);
+            l.label->setText(kept);
+            QVERIFY2(!s.check(), l.what);
+        }
+        const struct {
+            QLineEdit* box;
+            const char* what;
+        } boxes[] = {{form1->ui.Edit50, "Measured peaks wavelength (Edit50)"},
+                     {form1->ui.Edit43, "Raw diagram high angle (Edit43)"},
+                     {Form7->ui.Edit37, "peak window profile K-alpha1 (Edit37)"},
+                     {Form7->ui.Edit47, "peak window profile ratio (Edit47)"}};
+        for (const auto& b : boxes) {
+            const QString kept = b.box->text();
+            b.box->setText(" 1.00000");
+            QVERIFY2(caught(b.what), b.what);
+            b.box->setText(kept);
+            QVERIFY2(!s.check(), b.what);
+        }
+        form1->ui.Panel20->hide();  // peaks loaded, their panel gone
+        QVERIFY(caught("Measured peaks (Panel20)"));
+        form1->ui.Panel20->show();
+        QVERIFY(!s.check());
+
+        // An erase that left what it erased on view: the profile's panels, the peak window's
+        // bottom line and the Diagram's caption named after Erase > Profile.
+        const QString line = full_text(Form7->ui.Panel1), caption = full_text(form6->ui.Label1);
+        const std::string why = play({"menu", {"Profile2"}, {}, {}});
+        QVERIFY2(why.empty(), why.c_str());
+        Form7->ui.Panel21->show();
+        QVERIFY(caught("peak window profile panel (Panel21)"));
+        Form7->ui.Panel21->hide();
+        Form7->ui.Panel1->setText(line);
+        QVERIFY(caught("peak window bottom line (Panel1)"));
+        Form7->ui.Panel1->clear();
+        form6->ui.Label1->setText(caption);
+        form6->ui.Label1->show();
+        QVERIFY(caught("Diagram caption of the profile (Label1)"));
+        form6->ui.Label1->clear();
+        QVERIFY(!s.check());
     }
 
     // The program keeps pairs when their peaks or reflections go (page 1's Erase, the cell

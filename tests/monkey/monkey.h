@@ -105,6 +105,10 @@ ListsBefore lists_now();
 // rule (the first only).
 // Ends the step for `watch`: box_entered is cleared.
 std::vector<Failure> check_screen(ScreenWatch& watch, const ListsBefore& before);
+// The panels and captions that name loaded data (the Diagram's captions, "Measured peaks", "Raw
+// diagram", the peak window's profile panel and bottom line) against the working data: each
+// shows its data while they are loaded, and nothing once they are gone.
+std::vector<Failure> check_loaded_data_shown();
 
 // What the tolerance box and the start zero term box stand for: the 2-theta that the pairing
 // and "Compute" take from their texts (none for a text they refuse), and the display mode it

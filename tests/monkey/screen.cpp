@@ -39,6 +39,9 @@
 #include "vcl_grid.h"
 #include "selection_page.h"
 #include "cell_entry.h"
+#include "diagram_window.h"
+#include "file_names.h"
+#include "label_text.h"
 #include "windows.h"
 #include "working_data.h"
 
@@ -554,6 +557,107 @@ std::vector<Failure> check_typed_angles(TypedAngles& watch) {
                                                                       " degrees 2-theta, before the switch " +
                                                                       text(before.zero)});
     return found;
+}
+
+namespace {
+
+// What a panel or caption that names loaded data must show: the data, or nothing.
+class NamedData {
+public:
+    std::vector<Failure> found;
+
+    // A caption that shows `want` while `present`, and else nothing (hidden or empty).
+    void caption(const char* name, const QLabel* label, bool present, const QString& want) {
+        const QString shown = full_text(label);
+        const bool on_view = label->isVisibleTo(label->window()) && !shown.isEmpty();
+        if (present ? on_view && shown == want : !on_view) return;
+        fail(name, "shows \"" + (on_view ? shown : QString()).toStdString() + "\", the data " +
+                       (present ? "\"" + want.toStdString() + "\"" : std::string("none")));
+    }
+    // A panel shown exactly while its data are loaded, and then showing them.
+    bool panel(const char* name, const QWidget* panel, bool loaded) {
+        const bool shown = panel->isVisibleTo(panel->window());
+        if (shown != loaded) fail(name, shown ? "shown without its data" : "hidden while its data are loaded");
+        return shown && loaded;
+    }
+    void text(const char* name, const QString& shown, const QString& want) {
+        if (shown != want) fail(name, "shows \"" + shown.toStdString() + "\", the data \"" + want.toStdString() + "\"");
+    }
+    void number(const char* name, const QLineEdit* box, double value, int decimals) {
+        const QString want = QString::fromStdString(format_fixed(value, 1, decimals));
+        if (box->text().trimmed() != want)
+            fail(name, "shows \"" + box->text().toStdString() + "\", the data " + want.toStdString());
+    }
+
+private:
+    void fail(const char* name, const std::string& detail) {
+        if (found.empty()) found.push_back({std::string("shown loaded data: ") + name, detail});
+    }
+};
+
+QString file_name_of(const std::string& path) { return QString::fromStdString(file_part(path)); }
+
+}  // namespace
+
+std::vector<Failure> check_loaded_data_shown() {
+    NamedData c;
+    if (!form1 || !form6 || !Form7) return c.found;
+    const bool theta = display_theta();
+
+    // The Diagram's captions name what it draws.
+    c.caption("Diagram caption of the calculated reflections (Label3)", form6->ui.Label3, calc_refl.calc_count > 0,
+              crystal.cell_file_name.empty() ? QString("Calculated reflections ")
+                                             : "Calculated reflections: " + file_name_of(crystal.cell_file_name));
+    c.caption("Diagram caption of the measured reflections (Label2)", form6->ui.Label2, peaks.peak_count > 0,
+              "Measured reflections: " + file_name_of(peaks.peak_file_name));
+    c.caption("Diagram caption of the profile (Label1)", form6->ui.Label1, !profile.profile_file_name.empty(),
+              "Observed profile: " + file_name_of(profile.profile_file_name));
+
+    // "Measured peaks": peaks of a known wavelength.
+    const auto& ui = form1->ui;
+    if (c.panel("Measured peaks (Panel20)", ui.Panel20, peaks.peak_count > 0 && peaks.peak_lambda > 0)) {
+        c.text("Measured peaks file (Label50)", full_text(ui.Label50), "File: " + file_name_of(peaks.peak_file_name));
+        c.text("Measured peaks sample (Label55)", full_text(ui.Label55),
+               "Sample: " + QString::fromStdString(peaks.peak_title));
+        c.text("Measured peaks anode (Edit49)", ui.Edit49->text(), QString::fromStdString(peaks.peak_anode.str()));
+        c.number("Measured peaks wavelength (Edit50)", ui.Edit50, peaks.peak_lambda, 5);
+        c.number("Measured peaks low angle (Edit38)", ui.Edit38, shown_angle(peaks.peak_angle_min, theta), 2);
+        c.number("Measured peaks high angle (Edit39)", ui.Edit39, shown_angle(peaks.peak_angle_max, theta), 2);
+    }
+
+    // "Raw diagram" and the peak window's profile panel: a profile of a known wavelength.
+    const bool profile_loaded =
+        profile.profile_count > 0 && !profile.profile_file_name.empty() && profile.profile_lambda > 0;
+    const QString profile_file = file_name_of(profile.profile_file_name);
+    if (c.panel("Raw diagram (Panel21)", ui.Panel21, profile_loaded)) {
+        c.text("Raw diagram file (Label53)", full_text(ui.Label53), "File: " + profile_file);
+        c.text("Raw diagram sample (Label54)", full_text(ui.Label54),
+               "Sample: " + QString::fromStdString(profile.profile_title));
+        c.text("Raw diagram anode (Edit48)", ui.Edit48->text(), QString::fromStdString(profile.profile_anode.str()));
+        c.number("Raw diagram wavelength (Edit52)", ui.Edit52, profile.profile_lambda, 5);
+        c.number("Raw diagram low angle (Edit42)", ui.Edit42, shown_angle(profile.profile_angle_min, theta), 2);
+        c.number("Raw diagram high angle (Edit43)", ui.Edit43, shown_angle(profile.profile_angle_max, theta), 2);
+    }
+    const auto& pw = Form7->ui;
+    if (c.panel("peak window profile panel (Panel21)", pw.Panel21, profile_loaded)) {
+        c.text("peak window profile file (Label53)", full_text(pw.Label53), "Prof. File: " + profile_file);
+        c.text("peak window profile anode (Edit48)", pw.Edit48->text(), QString::fromStdString(profile.profile_anode.str()));
+        c.number("peak window profile wavelength (Edit52)", pw.Edit52, profile.profile_lambda, 5);
+        c.number("peak window profile K-alpha1 (Edit37)", pw.Edit37, profile.profile_lambda1, 5);
+        c.number("peak window profile K-alpha2 (Edit44)", pw.Edit44, profile.profile_lambda2, 5);
+        c.number("peak window profile ratio (Edit47)", pw.Edit47, profile.profile_ratio, 2);
+        c.number("peak window profile low angle (Edit42)", pw.Edit42, shown_angle(profile.profile_angle_min, theta), 2);
+        c.number("peak window profile high angle (Edit43)", pw.Edit43, shown_angle(profile.profile_angle_max, theta), 2);
+    }
+    // Its bottom line names the profile it shows (with one blank after the colon once drawn, two
+    // before), and nothing once the profile is gone; a hidden window names it when it shows.
+    const QString line = full_text(pw.Panel1);
+    const QString title = QString::fromStdString(profile.profile_title);
+    if (profile.profile_count <= 0)
+        c.text("peak window bottom line (Panel1)", line, QString());
+    else if (Form7->isVisible() && line != profile_file + ": " + title && line != profile_file + ":  " + title)
+        c.text("peak window bottom line (Panel1)", line, profile_file + ": " + title);
+    return c.found;
 }
 
 }  // namespace torvan::monkey

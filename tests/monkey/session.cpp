@@ -797,6 +797,7 @@ std::optional<Failure> Session::check() {
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
     d_->pairs_before = pair_sources();
     if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
+    if (broken.empty()) broken = check_loaded_data_shown();
     d_->lists_before = lists_now();
     const auto switched = check_typed_angles(d_->typed_angles);  // renews what the boxes stand for
     if (broken.empty()) broken = switched;

@@ -10,11 +10,13 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <fstream>
+#include <functional>
 
 #include "about_window.h"
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "label_text.h"
 #include "peak_window.h"
 #include "radio_group.h"
 #include "routines.h"
@@ -140,6 +142,52 @@ private slots:
             QCOMPARE(QString::fromStdString(crystal.work_title), QString("Quartz"));
             QCOMPARE(QString::fromStdString(peaks.peak_title), QString("Quartz"));
             QCOMPARE(QString::fromStdString(profile.profile_title), QString("Quartz scan"));
+        }
+    }
+
+    // No panel or caption names data an erase took: the Diagram's captions, the main window's
+    // panels, and the peak window's profile panel and bottom line.
+    void erased_data_are_named_nowhere() {
+        struct Case {
+            const char* command;
+            std::function<void()> run;
+            bool peaks_gone, profile_gone, cell_list_gone;
+        };
+        const Case cases[] = {
+            {"Erase > Profile", [] { form1->ui.Profile2->trigger(); }, false, true, false},
+            {"Erase > Peak data", [] { form1->ui.Peakdata1->trigger(); }, true, false, false},
+            {"Erase > Cell parameters", [] { form1->ui.Cellparameters1->trigger(); }, false, false, true},
+            {"Erase > All", [] { form1->ui.All1->trigger(); }, true, true, true},
+            {"page 1 Erase", [] { form1->page1.Color95Button3->click(); }, true, false, false},
+            {"Diagram delete", [] { form6->ui.BitBtn5->click(); }, false, true, false},
+            {"peak window delete profile", [] { Form7->ui.BitBtn5->click(); }, false, true, false},
+            {"peak window delete peaks", [] { Form7->ui.BitBtn2->click(); }, true, false, false},
+        };
+        // Shown and not empty: what the user reads.
+        auto on_view = [](const QLabel* l) { return l->isVisibleTo(l->window()) && !full_text(l).isEmpty(); };
+        for (const Case& c : cases) {
+            World w;
+            w.start();
+            load_everything();
+            Form7->show();
+            QVERIFY(QTest::qWaitForWindowExposed(Form7));
+            Form7->init_active();
+            peaks.peak_file_name = "/data/quartz.dif";  // which the activation forgets
+            draw_diagram();
+            QCOMPARE(full_text(Form7->ui.Panel1), QString("quartz.raw: Quartz scan"));
+            QVERIFY(Form7->ui.Panel21->isVisibleTo(Form7));
+            QCOMPARE(full_text(form6->ui.Label2), QString("Measured reflections: quartz.dif"));
+            QCOMPARE(full_text(form6->ui.Label1), QString("Observed profile: quartz.raw"));
+            c.run();
+            QVERIFY2(w.svc.errors.isEmpty(), c.command);
+            QVERIFY2(on_view(form6->ui.Label2) != c.peaks_gone, c.command);
+            QVERIFY2(on_view(form6->ui.Label1) != c.profile_gone, c.command);
+            QVERIFY2(on_view(form6->ui.Label3) != c.cell_list_gone, c.command);
+            QVERIFY2(form1->ui.Panel20->isVisibleTo(form1) != c.peaks_gone, c.command);
+            QVERIFY2(form1->ui.Panel21->isVisibleTo(form1) != c.profile_gone, c.command);
+            QVERIFY2(Form7->ui.Panel21->isVisibleTo(Form7) != c.profile_gone, c.command);
+            QVERIFY2(on_view(Form7->ui.Panel1) != c.profile_gone, c.command);
+            if (!c.profile_gone) QCOMPARE(full_text(Form7->ui.Panel1), QString("quartz.raw: Quartz scan"));
         }
     }
 

@@ -173,14 +173,15 @@ private slots:
         profile.profile_count = 0;
         QVERIFY(of_colour(record_redraw(), Stroke::polyline, Qt::black).empty());
 
-        // "Delete the RAW diagram": the profile is gone (not only undrawn), its caption stays.
+        // "Delete the RAW diagram": the profile is gone (not only undrawn), and so is its caption.
         profile.profile_count = 600;
         QTest::mouseClick(form6->ui.BitBtn5, Qt::LeftButton);
         QVERIFY(profile.profile_file_name.empty());
         QCOMPARE(profile.profile_count, 0);
         QCOMPARE(profile.profile_lambda, 0.0);
         QVERIFY(of_colour(record_redraw(), Stroke::polyline, Qt::black).empty());
-        QCOMPARE(form6->ui.Label1->text(), QString("Observed profile: quartz.raw"));
+        QVERIFY(form6->ui.Label1->isHidden());
+        QCOMPARE(form6->ui.Label1->text(), QString());
     }
 
     void peaks_and_pairs() {

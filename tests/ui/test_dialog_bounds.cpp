@@ -1,6 +1,7 @@
 // The conditions and "Lambda missing" dialogs: placed by their outer bounds like the other
-// windows, their controls inside what the frame leaves, and the conditions dialog kept in
-// front of the main window it belongs to.
+// windows, their controls inside what the frame leaves, and both kept in front of the main
+// window they belong to.
+#include <QApplication>
 #include <QWindow>
 
 #include "conditions_window.h"
@@ -63,16 +64,29 @@ private slots:
         flilambda->grab().save(TORVAN_BINARY_DIR "/ui-lambda.png");
     }
 
-    void the_conditions_dialog_belongs_to_the_main_window() {
+    // Both dialogs stay in front of the main window: a click there (its menu, to open the next
+    // file) does not bury a load that waits for its wavelength. Neither is modal.
+    void the_dialogs_belong_to_the_main_window() {
         World w;
         w.start();
-        QCOMPARE(fconditions->parentWidget(), static_cast<QWidget*>(form1));
-        QVERIFY(fconditions->isWindow());
         form1->show();
+        flilambda->ask_for_peaks((w.dir() / "scan.txt").string(), 2);  // as the XFIT command shows it
         fconditions->show();
-        QVERIFY(QTest::qWaitForWindowExposed(fconditions));
-        // What the window manager keeps in front of the main window.
-        QCOMPARE(fconditions->windowHandle()->transientParent(), form1->windowHandle());
+        for (QWidget* dialog : {static_cast<QWidget*>(fconditions), static_cast<QWidget*>(flilambda)}) {
+            const QString name = dialog->metaObject()->className();
+            QVERIFY2(QTest::qWaitForWindowExposed(dialog), qPrintable(name));
+            QVERIFY2(dialog->parentWidget() == form1, qPrintable(name));
+            QVERIFY2(dialog->isWindow(), qPrintable(name));
+            // What the window manager keeps in front of the main window.
+            QVERIFY2(dialog->windowHandle()->transientParent() == form1->windowHandle(), qPrintable(name));
+            QVERIFY2(!dialog->isModal() && QApplication::activeModalWidget() == nullptr, qPrintable(name));
+        }
+        QCOMPARE(flilambda->frameGeometry(), QRect(200, 108, 284, 345));
+        // The main window stays usable while the dialog waits.
+        QApplication::setActiveWindow(form1);
+        QVERIFY(QTest::qWaitForWindowActive(form1));
+        QVERIFY(flilambda->isVisible());
+        QCOMPARE(flilambda->lambda_target, 1);
     }
 };
 

@@ -220,6 +220,10 @@ private slots:
     void f1_on_every_control_opens_the_section_of_its_place() {
         World w;
         w.start();
+        // Peaks and a profile loaded: their panels stay shown through every command.
+        peaks.peak_count = profile.profile_count = 1;
+        peaks.peak_lambda = profile.profile_lambda = 1.5418;
+        profile.profile_file_name = "/data/quartz.raw";
         form1->show();
         QSet<QWidget*> pressed_on;
         QStringList wrong;

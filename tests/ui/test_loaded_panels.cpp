@@ -9,7 +9,9 @@
 #include <cmath>
 #include <fstream>
 
+#include "diagram_window.h"
 #include "harness.h"
+#include "label_text.h"
 #include "lambda_window.h"
 #include "plot_scene.h"
 #include "peak_files.h"
@@ -101,6 +103,28 @@ private slots:
             QVERIFY2(hidden(peak_panel(), form1->TabSheet1).isEmpty(), c.name);
             QCOMPARE(VclGrid(form1->page1.StringGrid2).cells(0, 2), QString(" 30.250"));
         }
+    }
+
+    // A caption of erased data does not come back with data of another kind.
+    void a_load_after_an_erase_names_only_what_it_loaded() {
+        World w;
+        w.start();
+        profile.profile_count = 600;
+        profile.profile_lambda = 1.5418;
+        profile.profile_file_name = "/data/quartz.raw";
+        calc_refl.calc_count = 40;
+        work_values.angle_min = 10;
+        work_values.angle_max = 60;
+        draw_diagram();
+        QCOMPARE(full_text(form6->ui.Label1), QString("Observed profile: quartz.raw"));
+        form1->ui.All1->trigger();
+        w.svc.dialog_results.push_back(chosen(dif_file(w)));
+        form1->ui.SiemensFormatdif1->trigger();
+        QVERIFY(w.svc.errors.isEmpty());
+        QCOMPARE(full_text(form6->ui.Label2), QString("Measured reflections: quartz.dif"));
+        QVERIFY(!form6->ui.Label1->isVisibleTo(form6) || full_text(form6->ui.Label1).isEmpty());
+        QVERIFY(!form6->ui.Label3->isVisibleTo(form6) || full_text(form6->ui.Label3).isEmpty());
+        QVERIFY(!form1->ui.Panel21->isVisibleTo(form1));
     }
 
     // A file without its radiation is loaded by the "Lambda missing" dialog's OK.

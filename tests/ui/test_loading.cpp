@@ -409,6 +409,34 @@ private slots:
         QCOMPARE(cut_captions(flilambda), QStringList());
     }
 
+    // An XFIT file holds no title: the sample of the file read before is named nowhere.
+    void a_file_without_a_title_names_no_sample() {
+        World w;
+        w.start();
+        const fs::path dif = dif_file(w, "quartz.dif", 1.54056);
+        {
+            std::fstream f(dif, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8);  // the DIF2 title field
+            f << "Quartz sample 7";
+        }
+        w.svc.dialog_results.push_back(chosen(dif));
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(full_text(form1->ui.Label55), QString("Sample: Quartz sample 7"));
+        w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  30.000"})));
+        form1->ui.XFITFormat1->trigger();
+        wait_for_dialog();
+        choose_source("Cu");
+        press_ok();
+        QCOMPARE(peaks.peak_file_name, (w.dir() / "scan.txt").string());
+        QCOMPARE(full_text(form1->ui.Label55), QString("Sample: "));
+        form1->ui.PeakFile1->trigger();  // dif.out
+        std::ifstream report(w.dir() / "dif.out", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        QVERIFY(!text.empty());
+        QVERIFY2(text.find("Quartz") == std::string::npos, text.c_str());
+        QVERIFY(w.svc.errors.isEmpty());
+    }
+
     // Box errors keep the dialog and its load; "Other" takes the typed wavelength alone.
     void dialog_errors_and_another_source() {
         World w;

@@ -42,10 +42,12 @@ QString shown_tooltip(const QString& tip) {
 }
 
 void a_profile_and_peaks_named(const std::string& name, const std::string& title) {
+    profile.profile_count = 1;
     profile.profile_file_name = name;
     profile.profile_title = title;
     profile.profile_anode = "Cu";
     profile.profile_lambda = 1.5418;
+    peaks.peak_count = 1;
     peaks.peak_file_name = name;
     peaks.peak_title = title;
     peaks.peak_anode = "Cu";

@@ -34,6 +34,7 @@ QStringList main_window_as_seen() {
     for (QWidget* w : form1->findChildren<QWidget*>()) {
         // Qt's inner parts (unnamed, or named qt_...) go with their owners.
         if (w->objectName().isEmpty() || w->objectName().startsWith("qt_")) continue;
+        if (w->window() != form1) continue;  // its dialogs are windows of their own
         const QRect g = w->geometry();
         const QPalette& p = w->palette();
         QString text;
