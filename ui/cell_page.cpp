@@ -331,15 +331,18 @@ void Tform1::set_numero() {
 
 void Tform1::verification() { check_cell_edit(); }
 
-void Tform1::calcul_diagramme() {
+void Tform1::calcul_diagramme() { calc_from_page(); }
+
+bool Tform1::calc_from_page() {
     // Generating after a refused box would work from values the user did not type; a refused
     // page changes nothing, the pairs included.
-    if (read_cell_params() == PageRead::bad_number) return;
+    if (read_cell_params() == PageRead::bad_number) return false;
     forget_pairs();
     crystal.cell_initial = crystal.cell;
     calc_reflections();  // refills both lists
     show_start_values();
     draw_diagram();
+    return true;
 }
 
 void Tform1::rase_raies_indx() {

@@ -68,6 +68,7 @@ public:
     void set_numero();  // focus into edit1: what the old cell made is cleared
     void verification();  // focus out of edit1: checks the cell box typed in and copies it to its tied boxes
     void calcul_diagramme();  // "Calc.": reads the page and generates the calculated reflections
+    bool calc_from_page();    // the same; false when the page was refused and nothing changed
     void rase_raies_indx();  // page 2 "Erase": the calculated reflections go
     void Voir_conditions();  // "Display Cond.": brings up the existence-conditions dialog
     void entree_lambda();  // focus into edit7: the reflections and refinement grids of the old wavelength go

@@ -91,6 +91,7 @@ void TForm7::change_data_diag() {
     range->profile_shows_range = true;
     // Peaks that no file gives back are dropped only when the user agrees, as "Change" asks.
     if (range_loses_peaks(*range) && !range_loss_accepted()) return;
+    const GenerationInputs before = generation_inputs();
     if (!take_range(*range)) return;
     ui.derivee->setChecked(false);
     ui.Panel2->hide();
@@ -101,7 +102,9 @@ void TForm7::change_data_diag() {
         fill_grid();
     else
         clear_grid();
-    if (calc_refl.calc_count > 0 && form1) form1->calcul_diagramme();
+    // A cell page that is refused leaves lines of the old range: they follow the new one, from
+    // the cell held, as after "Change".
+    if (calc_refl.calc_count > 0 && form1 && !form1->calc_from_page()) follow_generation_inputs(before, true);
     show_current_values();
     draw();
 }
