@@ -1,6 +1,7 @@
 // Data loaded by any command is shown at once: the page's panels appear with it, without
 // "Keyboard" first (page 1: the peak grid; page 2: the cell, its lists and the reflections).
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -8,6 +9,7 @@
 #include <QTableWidget>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 #include "diagram_window.h"
 #include "harness.h"
@@ -125,6 +127,27 @@ private slots:
         QVERIFY(!form6->ui.Label1->isVisibleTo(form6) || full_text(form6->ui.Label1).isEmpty());
         QVERIFY(!form6->ui.Label3->isVisibleTo(form6) || full_text(form6->ui.Label3).isEmpty());
         QVERIFY(!form1->ui.Panel21->isVisibleTo(form1));
+    }
+
+    // Page 1's grid title names the peak file only while its peaks are there.
+    void the_peak_grid_title_names_no_erased_file() {
+        const struct {
+            const char* what;
+            std::function<void()> erase;
+        } erases[] = {{"Erase > Peak data", [] { form1->ui.Peakdata1->trigger(); }},
+                      {"Erase > All", [] { form1->ui.All1->trigger(); }},
+                      {"page 1 Erase", [] { form1->page1.Color95Button3->click(); }}};
+        for (const auto& e : erases) {
+            World w;
+            w.start();
+            w.svc.dialog_results.push_back(chosen(dif_file(w)));
+            form1->ui.SiemensFormatdif1->trigger();
+            QLabel* title = form1->page1.Label6;
+            QCOMPARE(full_text(title), QString("Observed reflections (quartz.dif)"));
+            e.erase();
+            QVERIFY2(w.svc.errors.isEmpty(), e.what);
+            QVERIFY2(full_text(title) == "Measured reflections (2Theta)", qPrintable(e.what + (": " + full_text(title))));
+        }
     }
 
     // A file without its radiation is loaded by the "Lambda missing" dialog's OK.
