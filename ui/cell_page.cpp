@@ -176,7 +176,7 @@ PageRead read_cell_params() {
     const double lambda = work_values.work_lambda;
     const PageRead r = read_cell_page(e, display_theta());
     if (r == PageRead::complete) show_current_values();
-    show_start_cell();  // also the boxes taken before a refused one
+    show_start_cell();  // Compute starts from the cell read
     follow_wavelength(lambda);  // also when the reading stopped after the wavelength
     return r;
 }
