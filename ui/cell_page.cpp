@@ -93,7 +93,6 @@ void forget_pairs() {
 void note_focused_edit() {
     clear_calc_grid();
     clear_calc_list();
-    clear_refined_values();
     for (int n = 1; n <= 6; ++n)
         if (cell_box(n)->hasFocus()) focused_edit = n;
 }
@@ -300,7 +299,6 @@ void follow_generation_inputs(const GenerationInputs& before, bool always) {
     regenerate_reflections();
     pair_by_indices();
     fill_selection_list();  // and the start list
-    draw_diagram();
 }
 
 void Tform1::prepare_cell_page() {
@@ -322,7 +320,7 @@ void Tform1::set_systeme() {
 void Tform1::set_numero() {
     note_focused_edit();
     crystal.cell_file_name.clear();
-    place_caption(35, "Calculated diagram");  // the Diagram's caption follows the cell file's name
+    place_caption(35, "Calculated diagram");  // the Diagram's own caption follows the data after every command
     clear_calc_list();
     clear_result_grid();
     clear_start_grid();
@@ -365,9 +363,8 @@ void Tform1::entree_lambda() {
     clear_calc_grid();
     clear_calc_list();
     clear_start_grid();
-    clear_result_grid();
-    clear_refined_values();
-    draw_diagram();  // without the lines dropped
+    clear_result_grid();  // and the refined values
+    draw_diagram();       // without the lines dropped
 }
 
 void Tform1::import_cell_torvan() { import_cell(false); }

@@ -42,7 +42,12 @@ void set_caption(QLabel* label, const QString& words, const QString& name, int r
 }  // namespace
 
 void draw_diagram() {
-    if (form6) form6->draw();
+    if (!form6) return;
+    // Nobody sees a hidden picture (the peak window hides it): it is drawn when it shows again.
+    if (form6->isVisible())
+        form6->draw();
+    else
+        form6->draw_when_shown();
 }
 
 Tform6::Tform6() : QWidget(nullptr, Qt::Window) {
@@ -144,12 +149,11 @@ void Tform6::resizeEvent(QResizeEvent*) {
 
 bool Tform6::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) guarded([this] { init_active(); });
-    // Commands of the peak window, which hides this one, change what it shows.
-    if (e->type() == QEvent::Show) guarded([this] { draw(); });
+    if (e->type() == QEvent::Show && picture_stale_) guarded([this] { draw(); });
     return QWidget::event(e);
 }
 
-void Tform6::mouseMoveEvent(QMouseEvent*) { guarded([this] { undisplay_edit8(); }); }
+void Tform6::mouseMoveEvent(QMouseEvent*) { guarded_move([this] { undisplay_edit8(); }); }
 
 void Tform6::diagram_plot_to(int mode, double x, double y) { plot_to(diag, ui.Image1->canvas, mode, x, y); }
 
@@ -158,6 +162,7 @@ void Tform6::diagram_draw_axis(double x_from, double y, double x_to) {
 }
 
 void Tform6::draw() {
+    picture_stale_ = false;
     PlotPicture* picture = ui.Image1;
     PlotCanvas& canvas = picture->canvas;
     const RedrawScope redraw(picture);

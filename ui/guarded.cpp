@@ -33,4 +33,6 @@ void guarded(const std::function<void()>& handler) {
     run(show_loaded_data);
 }
 
+void guarded_move(const std::function<void()>& handler) { run(handler); }
+
 }  // namespace torvan

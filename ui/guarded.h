@@ -7,5 +7,7 @@
 namespace torvan {
 
 void guarded(const std::function<void()>& handler);
+// The same for the pointer's moves, which read the data and change none: no panel to refresh.
+void guarded_move(const std::function<void()>& handler);
 
 }  // namespace torvan

@@ -133,13 +133,21 @@ void Tflilambda::lit_lambda() {
         services().error(QString::fromStdString(refusal_naming_box("Lambda error!", *why)));
         return;
     }
-    if (!read_box(ui.Edit51, r.lambda1)) {
-        services().error("Lambda1 error!");
-        return;
-    }
-    if (!read_box(ui.Edit54, r.lambda2)) {
-        services().error("Lambda2 error!");
-        return;
+    // K-alpha1 and K-alpha2 may be 0 (no doublet known), never below.
+    const struct {
+        QLineEdit* box;
+        double& value;
+        const char* message;
+    } doublet[] = {{ui.Edit51, r.lambda1, "Lambda1 error!"}, {ui.Edit54, r.lambda2, "Lambda2 error!"}};
+    for (const auto& d : doublet) {
+        if (!read_box(d.box, d.value)) {
+            services().error(d.message);
+            return;
+        }
+        if (d.value < 0) {
+            services().error(QString::fromStdString(refusal_naming_box(d.message, "A wavelength cannot be negative.")));
+            return;
+        }
     }
     r.ratio = 0.5;
     const QList<QListWidgetItem*> chosen = ui.ListBox3->selectedItems();

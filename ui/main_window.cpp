@@ -23,6 +23,8 @@
 #include "peak_window.h"
 #include "radio_group.h"
 #include "refinement_driver.h"
+#include "number_cells.h"
+#include "refinement_page.h"
 #include "routines.h"
 #include "services.h"
 #include "stale_reports.h"
@@ -326,7 +328,7 @@ void Tform1::change_angles() {
         if (Form7)
             if (auto* l = Form7->findChild<QLabel*>(name)) l->setText(text);
     };
-    caption("Label6", theta ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
+    show_measured_title();
     peak_caption("panel6_caption", theta ? "Observed reflections (theta)" : "Observed reflections (2theta)");
     for (const char* n : {"Label20"}) caption(n, theta ? "θ1 =" : "2θ1 =");
     for (const char* n : {"Label21"}) caption(n, theta ? "θ2 =" : "2θ2 =");
@@ -339,10 +341,17 @@ void Tform1::change_angles() {
     caption("Label9", theta ? "°θ" : "°2θ");
     if (refine_state.zero_model == 1) caption("Label34", theta ? "Δθ" : "2Δθ");
     if (theta != typed_angles_theta) {
-        // Their values stay, shown in the new unit as the range boxes' angles are.
+        // Their values stay, shown in the new unit as the range boxes' angles are: a typed one
+        // converted exactly, the program's own shown again from the data.
         convert_angle_box(page3.Edit26, theta, 6, 3);
-        if (refine_state.zero_model != 2)
-            for (QLineEdit* box : {page4.Edit29, page4.Edit32}) convert_angle_box(box, theta, 8, 6);
+        if (refine_state.zero_model != 2) {
+            if (page4.Edit29->isModified())
+                convert_angle_box(page4.Edit29, theta, 8, 6);
+            else
+                page4.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
+            if (refine_state.result && !page4.Edit32->text().isEmpty())
+                page4.Edit32->setText(fixed(shown_zero(refine_state.result->zero), 8, 6));
+        }
         typed_angles_theta = theta;
     }
 

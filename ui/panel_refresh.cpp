@@ -111,14 +111,18 @@ void show_profile_info() {
     peak_text("Edit43", angle(profile.profile_angle_max, theta));
 }
 
+void show_measured_title() {
+    QLabel* title = form1->page1.Label6;
+    title->setGeometry(8, title->y(), form1->page1.panel6->width() - 16, title->height());
+    show_fitted(title, display_theta() ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
+}
+
 void show_loaded_data() {
     if (!form1) return;  // before the main window is made
     // Page 1's grid title names the peak file only while there is one.
-    QLabel* title = form1->page1.Label6;
-    if ((peaks.peak_count <= 0 || peaks.peak_file_name.empty()) && full_text(title).startsWith("Observed reflections (")) {
-        title->setGeometry(8, title->y(), form1->page1.panel6->width() - 16, title->height());
-        show_fitted(title, display_theta() ? "Measured reflections (Theta)" : "Measured reflections (2Theta)");
-    }
+    if ((peaks.peak_count <= 0 || peaks.peak_file_name.empty()) &&
+        full_text(form1->page1.Label6).startsWith("Observed reflections ("))
+        show_measured_title();
     show_peak_info();
     show_profile_info();
     if (form6) form6->show_captions();

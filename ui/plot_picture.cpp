@@ -61,7 +61,7 @@ void PlotPicture::mousePressEvent(QMouseEvent* e) {
 
 void PlotPicture::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if (on_move) guarded([&] { on_move(at.x(), at.y()); });
+    if (on_move) guarded_move([&] { on_move(at.x(), at.y()); });
 }
 
 void PlotPicture::mouseReleaseEvent(QMouseEvent* e) {

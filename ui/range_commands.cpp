@@ -104,7 +104,10 @@ void TForm7::change_data_diag() {
         clear_grid();
     // A cell page that is refused leaves lines of the old range: they follow the new one, from
     // the cell held, as after "Change".
-    if (calc_refl.calc_count > 0 && form1 && !form1->calc_from_page()) follow_generation_inputs(before, true);
+    if (calc_refl.calc_count > 0 && form1 && !form1->calc_from_page()) {
+        follow_generation_inputs(before, true);
+        draw_diagram();
+    }
     show_current_values();
     draw();
 }

@@ -9,7 +9,6 @@
 #include <QSignalBlocker>
 #include <QTableWidget>
 
-#include "angle_box.h"
 #include "angles.h"
 #include "cell_entry.h"
 #include "focus_filter.h"
@@ -47,12 +46,10 @@ void set_row(VclGrid& g, int row, const std::array<std::string, N>& texts) {
     for (std::size_t c = 0; c < N; ++c) g.set_cells(static_cast<int>(c), row, QString::fromStdString(texts[c]));
 }
 
-// What Exchange, Restore and a new wavelength show once the pairs have their new angles (the
-// list of the peaks was refilled with the peak window's).
+// What Exchange, Restore and a new wavelength show once the lines are generated again (both
+// lists of them refilled), the result dropped and the pairs given their new angles.
 void show_renewed_pairs() {
-    fill_calc_list();
     fill_selection_list();  // and the start grid
-    clear_refined_values();
     draw_diagram();
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
 }
@@ -80,7 +77,7 @@ RefineEntries refinement_entries() {
     RefineEntries e;
     e.lambda_text = p.Edit34->text().toStdString();
     e.zero_in_theta = display_theta();
-    e.zero_text = angle_box_text(p.Edit29, e.zero_in_theta);
+    e.zero_text = p.Edit29->text().toStdString();
     const QCheckBox* cell[6] = {p.CheckBox1, p.CheckBox2, p.CheckBox3, p.CheckBox4, p.CheckBox5, p.CheckBox6};
     for (std::size_t i = 0; i < 6; ++i) e.refine_cell[i] = cell[i]->isChecked();
     e.refine_zero = p.CheckBox7->isChecked();
@@ -105,8 +102,7 @@ void Tform1::go_affinement() {
         if (run.refusal) show_error(run.refusal->message);
         // The result shown is gone: nothing shown may be exchanged or redrawn from values
         // that are no result.
-        clear_result_grid();
-        clear_refined_values();
+        clear_result_grid();  // and its values
     } else {
         fill_result_grid();
         show_refined_values();
@@ -198,7 +194,7 @@ void show_refined_values() {
     if (!refine_state.result) return;
     const RefinementResult& r = *refine_state.result;
     auto& p = form1->page4;
-    set_angle_box(p.Edit32, fixed(shown_zero(r.zero), 8, 6));
+    p.Edit32->setText(fixed(shown_zero(r.zero), 8, 6));
     p.Edit35->setText(fixed(r.lambda, 8, 5));
     const double lengths[3] = {r.cell.a, r.cell.b, r.cell.c};
     const double angles[3] = {r.cell.alpha, r.cell.beta, r.cell.gamma};
@@ -241,7 +237,7 @@ void show_start_cell() {
 void show_start_values() {
     auto& p = form1->page4;
     show_start_cell();
-    set_angle_box(p.Edit29, fixed(shown_zero(refine_state.zero_shift), 8, 6));
+    p.Edit29->setText(fixed(shown_zero(refine_state.zero_shift), 8, 6));
     show_start_wavelength();
 }
 

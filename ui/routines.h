@@ -21,6 +21,8 @@ void show_peak_info();
 void show_profile_info();
 // Both panels and the Diagram's captions from the working data: run after every command.
 void show_loaded_data();
+// Page 1's grid title without a file: the display mode's words.
+void show_measured_title();
 
 // Cell page.
 void clear_calc_grid();
@@ -43,8 +45,8 @@ GenerationInputs generation_inputs();
 // After a command that may have given the working wavelength or the full range a new value
 // (`before` is what it found): when it did, a result refined at another wavelength goes, and
 // calculated reflections, where there are any, are generated again, the pairs take the angles
-// of their own indices, and both pages' lists, the start list and the Diagram follow. The page
-// shown stays. `always`: the reflections are generated again even when neither changed (the
+// of their own indices, and both pages' lists and the start list follow (the command redraws
+// the Diagram). The page shown stays. `always`: the reflections are generated again even when neither changed (the
 // cell may have).
 void follow_generation_inputs(const GenerationInputs& before, bool always = false);
 // Selection page.

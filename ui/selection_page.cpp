@@ -9,7 +9,6 @@
 #include <cmath>
 #include <string>
 
-#include "angle_box.h"
 #include "angles.h"
 #include "cell_math.h"
 #include "diagram_window.h"
@@ -99,7 +98,7 @@ void repaint_marks() {
 
 bool selection_theta() { return form6 ? item_index(form6->ui.RadioGroup1) != 1 : display_theta(); }
 
-std::string tolerance_text() { return angle_box_text(form1->page3.Edit26, selection_theta()); }
+std::string tolerance_text() { return form1->page3.Edit26->text().toStdString(); }
 
 void clear_peak_list() { VclGrid(form1->page3.StringGrid4).clear(); }
 

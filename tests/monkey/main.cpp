@@ -19,10 +19,10 @@
 #include <iostream>
 
 #include "diagram_window.h"
-#include "angle_box.h"
 #include "label_text.h"
 #include "main_window.h"
 #include "monkey.h"
+#include "number_text.h"
 #include "peak_window.h"
 #include "refinement_driver.h"
 #include "routines.h"
@@ -34,6 +34,13 @@
 #include "working_data.h"
 
 namespace torvan::monkey {
+
+// Plays a step and checks after it: empty when it applied and left everything sound, else why not.
+std::string play_checked(Session& s, Step step) {
+    if (!s.play(step)) return format_step(step) + ": does not apply";
+    const auto f = s.check();
+    return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
+}
 
 class MonkeyTest : public QObject {
     Q_OBJECT
@@ -155,11 +162,7 @@ private slots:
     void the_screen_checks_catch_planted_faults() {
         Session s;
         // A step that applies and leaves everything sound, or the reason.
-        auto play = [&](Step step) -> std::string {
-            if (!s.play(step)) return format_step(step) + ": does not apply";
-            const auto f = s.check();
-            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
-        };
+        auto play = [&](Step step) { return play_checked(s, std::move(step)); };
 #define PLAY(...)                                            \
     do {                                                     \
         const std::string why = play(__VA_ARGS__);           \
@@ -272,15 +275,18 @@ private slots:
         // A wavelength or range box (in either window) that lags the working value; one that
         // shows what the user typed and the program has not taken is none.
         const std::pair<QLineEdit*, std::string> boxes[] = {
-            {form1->ui.edit7, "wavelength"}, {form1->page4.Edit34, "wavelength"}, {Form7->ui.Edit7, "wavelength"},
-            {form1->ui.Edit30, "range"},     {form1->ui.Edit31, "range"},        {Form7->ui.Edit30, "range"},
-            {Form7->ui.Edit31, "range"}};
-        for (const auto& [box, what] : boxes) {
+            {form1->ui.edit7, "shown wavelength: edit7"},
+            {form1->page4.Edit34, "shown wavelength: Edit34"},
+            {Form7->ui.Edit7, "shown wavelength: Edit7 of the peak window"},
+            {form1->ui.Edit30, "shown range: Edit30"},
+            {form1->ui.Edit31, "shown range: Edit31"},
+            {Form7->ui.Edit30, "shown range: Edit30 of the peak window"},
+            {Form7->ui.Edit31, "shown range: Edit31 of the peak window"}};
+        for (const auto& [box, signature] : boxes) {
             const QString shown = box->text();
             box->setText(" 1.00000");
             const auto lagging = s.check();
-            QVERIFY2(lagging && lagging->signature.starts_with("shown " + what + ": " + box->objectName().toStdString()),
-                     qPrintable(box->objectName()));
+            QVERIFY2(lagging && lagging->signature == signature, lagging ? lagging->signature.c_str() : signature.c_str());
             box->setText(shown);
             QVERIFY(!s.check());
         }
@@ -292,6 +298,18 @@ private slots:
             const auto lagging = s.check();
             QVERIFY(lagging && lagging->signature == "shown start value: Edit8");
             a->setText(shown);
+            QVERIFY(!s.check());
+            // A typed start zero stays the user's until the program replaces it by the data,
+            // never by another value.
+            QLineEdit* zero = form1->page4.Edit29;
+            const QString zero_shown = zero->text();
+            PLAY({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+            PLAY({"type", {"Tform1:Edit29", "0.02", "stay"}, {}, {}});
+            zero->setText("0.5");
+            const auto replaced = s.check();
+            QVERIFY2(replaced && replaced->signature == "shown start value: Edit29",
+                     replaced ? replaced->signature.c_str() : "nothing found");
+            zero->setText(zero_shown);
             QVERIFY(!s.check());
             QVERIFY(!form1->page4.Edit14->text().isEmpty());
             const auto result = refine_state.result;
@@ -327,7 +345,10 @@ private slots:
         const double low = work_values.angle_min;
         for (int i = 0; i < 3; ++i) form6->ui.UpDown1->up_button()->click();
         QCOMPARE(work_values.angle_min, low - 2);  // one click late
-        QVERIFY2(!s.check(), s.check() ? s.check()->detail.c_str() : "");
+        {
+            const auto f = s.check();
+            QVERIFY2(!f, f ? f->detail.c_str() : "");
+        }
         PLAY({"type", {"TForm7:Edit30", "33.5", "stay"}, {}, {}});
         QCOMPARE(Form7->ui.Edit30->text(), QString("33.5"));
 
@@ -344,17 +365,13 @@ private slots:
     // value is caught: a box that keeps its text, one whose rounded half is all it keeps.
     void the_switch_check_catches_a_box_whose_value_changed() {
         Session s;
-        auto play = [&](Step step) -> std::string {
-            if (!s.play(step)) return format_step(step) + ": does not apply";
-            const auto f = s.check();
-            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
-        };
+        auto play = [&](Step step) { return play_checked(s, std::move(step)); };
         for (const Step& step : sound_opening()) QCOMPARE(play(step), std::string());
         QCOMPARE(play({"type", {"Tform1:Edit29", "0.02", "stay"}, {}, {}}), std::string());
         struct Fault {
             QLineEdit* box;
             const char* before;  // in 2-theta
-            bool keeps_text;     // else the box keeps only the rounded half the switch showed
+            bool keeps_text;     // else the box shows the half rounded to its decimals
             const char* signature;
         };
         const Fault faults[] = {
@@ -365,6 +382,7 @@ private slots:
         for (const Fault& f : faults) {
             const QString before = f.before;
             f.box->setText(before);
+            f.box->setModified(true);  // as the user typed it
             QVERIFY(!s.check());
             Step to_theta{"click", {"Tform6:RadioGroup1_0"}, {}, {}};  // the Diagram's switch
             QVERIFY(s.play(to_theta));
@@ -373,11 +391,13 @@ private slots:
             if (f.keeps_text)
                 f.box->setText(before);
             else
-                set_angle_box(f.box, converted);
+                f.box->setText(QString::fromStdString(format_fixed(0.0625, 6, 3)));
+            f.box->setModified(true);
             const auto found = s.check();
             QVERIFY2(found && found->signature == f.signature, found ? found->signature.c_str() : "nothing found");
             // The switch back, as the program makes it, passes.
-            QCOMPARE(play({"click", {"Tform6:RadioGroup1_1"}, {}, {}}), std::string());
+            const std::string back = play({"click", {"Tform6:RadioGroup1_1"}, {}, {}});
+            QVERIFY2(back.empty(), back.c_str());
         }
     }
 
@@ -385,11 +405,7 @@ private slots:
     // or value, shows data that are gone, or hides data that are there.
     void the_loaded_data_checks_catch_planted_faults() {
         Session s;
-        auto play = [&](Step step) -> std::string {
-            if (!s.play(step)) return format_step(step) + ": does not apply";
-            const auto f = s.check();
-            return f ? format_step(step) + ": " + f->signature + ": " + f->detail : std::string();
-        };
+        auto play = [&](Step step) { return play_checked(s, std::move(step)); };
         std::vector<Step> steps = sound_opening();
         steps.push_back({"menu", {"SiemensFormatraw1"}, "data:bruker_raw/gsas2tut__LaB6_Jan2018.raw", {}});
         steps.push_back({"tab", {"Tform1:PageControl1", "0"}, {}, {}});

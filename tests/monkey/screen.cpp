@@ -25,7 +25,6 @@
 
 #include "angles.h"
 #include "diagram_window.h"
-#include "angle_box.h"
 #include "main_window.h"
 #include "monkey.h"
 #include "number_text.h"
@@ -39,7 +38,6 @@
 #include "vcl_grid.h"
 #include "selection_page.h"
 #include "cell_entry.h"
-#include "diagram_window.h"
 #include "file_names.h"
 #include "label_text.h"
 #include "windows.h"
@@ -292,7 +290,12 @@ void check_value_boxes(const char* what, const std::vector<ValueBox>& boxes, Scr
             typed.typed_boxes.erase(b.box);
             continue;
         }
-        if (const auto it = typed.typed_boxes.find(b.box); it != typed.typed_boxes.end() && it->second == text) continue;
+        // A text the user typed stays until the program takes or replaces it; a theta switch
+        // writes a typed angle in the other unit and leaves it the user's (its own check holds
+        // it to the same value).
+        if (const auto it = typed.typed_boxes.find(b.box);
+            it != typed.typed_boxes.end() && (it->second == text || b.box->isModified()))
+            continue;
         found.push_back({std::string("shown ") + what + ": " + b.name,
                          "\"" + text.toStdString() + "\", the working " + what + " " + text_of_value});
         return;
@@ -327,39 +330,39 @@ void check_range_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
                       typed, found);
 }
 
-// A box that shows a number of the working data: its text at the box's decimals, or a text the
-// user typed there and the program has not replaced by the data since (a theta switch may have
-// rewritten it in the other unit: the switch's own check holds it to the same value).
-bool box_shows(const QLineEdit* box, double value, int width, int decimals, ScreenWatch& typed) {
-    const QString text = box->text();
-    if ((value == 0 && text.trimmed().isEmpty()) ||  // nothing there yet, or erased
-        trimmed(text) == trimmed(QString::fromStdString(format_fixed(value, width, decimals)))) {
-        typed.typed_boxes.erase(box);
-        return true;
-    }
-    return typed.typed_boxes.count(box) > 0;
-}
-
 // The refinement page's start boxes show what Compute starts from: the cell, and the zero term
 // as the page shows it (its box also takes a typed start value, which Compute reads); the
-// refined values and their sigmas are shown only while a result is held.
+// refined values and their sigmas show the result held, or nothing (Exchange empties them).
 void check_refinement_boxes(ScreenWatch& typed, std::vector<Failure>& found) {
     auto& p = form1->page4;
     const TCell& c = crystal.cell;
-    const struct {
-        const QLineEdit* box;
-        double value;
-        int width, decimals;
-    } start[] = {{p.Edit8, c.a, 9, 4},      {p.Edit9, c.b, 9, 4},      {p.Edit10, c.c, 9, 4},
-                 {p.Edit11, c.alpha, 8, 3}, {p.Edit12, c.beta, 8, 3},  {p.Edit13, c.gamma, 8, 3},
-                 {p.Edit29, shown_zero(refine_state.zero_shift), 8, 6}};
-    for (const auto& b : start) {
-        if (box_shows(b.box, b.value, b.width, b.decimals, typed)) continue;
-        found.push_back({"shown start value: " + b.box->objectName().toStdString(),
-                         "\"" + b.box->text().toStdString() + "\", the working data " + format_fixed(b.value, b.width, b.decimals)});
+    const double zero = shown_zero(refine_state.zero_shift);
+    check_value_boxes("start value",
+                      {{"Edit8", p.Edit8, c.a, 4, c.a == 0},
+                       {"Edit9", p.Edit9, c.b, 4, c.b == 0},
+                       {"Edit10", p.Edit10, c.c, 4, c.c == 0},
+                       {"Edit11", p.Edit11, c.alpha, 3, c.alpha == 0},
+                       {"Edit12", p.Edit12, c.beta, 3, c.beta == 0},
+                       {"Edit13", p.Edit13, c.gamma, 3, c.gamma == 0},
+                       {"Edit29", p.Edit29, zero, 6, zero == 0}},
+                      typed, found);
+    if (!found.empty()) return;
+    if (const auto& r = refine_state.result) {
+        check_value_boxes("refined value",
+                          {{"Edit14", p.Edit14, r->cell.a, 4, true},
+                           {"Edit15", p.Edit15, r->cell.b, 4, true},
+                           {"Edit16", p.Edit16, r->cell.c, 4, true},
+                           {"Edit17", p.Edit17, r->cell.alpha, 3, true},
+                           {"Edit18", p.Edit18, r->cell.beta, 3, true},
+                           {"Edit19", p.Edit19, r->cell.gamma, 3, true},
+                           {"Edit32", p.Edit32, shown_zero(r->zero), 6, true},
+                           {"Edit35", p.Edit35, r->lambda, 5, true},
+                           {"Edit20", p.Edit20, r->cell_sigma.a, 4, true},
+                           {"Edit21", p.Edit21, r->cell_sigma.b, 4, true},
+                           {"Edit22", p.Edit22, r->cell_sigma.c, 4, true}},
+                          typed, found);
         return;
     }
-    if (refine_state.result) return;
     for (const QLineEdit* e : {p.Edit14, p.Edit15, p.Edit16, p.Edit17, p.Edit18, p.Edit19, p.Edit20, p.Edit21, p.Edit22,
                                p.Edit23, p.Edit24, p.Edit25, p.Edit32, p.Edit33, p.Edit35, p.Edit36, p.edit41})
         if (!e->text().trimmed().isEmpty()) {
@@ -507,7 +510,7 @@ namespace {
 // The 2-theta a box stands for while it holds angles shown in theta (`theta`) or 2-theta.
 std::optional<double> typed_two_theta(const QLineEdit* box, bool theta) {
     double v = 0;
-    if (convert_real(angle_box_text(box, theta), v) != 0) return std::nullopt;
+    if (convert_real(box->text().toStdString(), v) != 0) return std::nullopt;
     const double two_theta = theta ? 2 * v : v;
     if (!std::isfinite(two_theta)) return std::nullopt;
     return two_theta;

@@ -173,7 +173,7 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(Form7));
             Form7->init_active();
             peaks.peak_file_name = "/data/quartz.dif";  // which the activation forgets
-            draw_diagram();
+            show_loaded_data();  // as every command ends
             QCOMPARE(full_text(Form7->ui.Panel1), QString("quartz.raw: Quartz scan"));
             QVERIFY(Form7->ui.Panel21->isVisibleTo(Form7));
             QCOMPARE(full_text(form6->ui.Label2), QString("Measured reflections: quartz.dif"));

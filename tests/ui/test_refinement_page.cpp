@@ -261,9 +261,9 @@ private slots:
                                                  format_fixed(selection.sel_l[2], 2, 0));
             QCOMPARE(row(g, 2), expected);
             QVERIFY(row(g, 10).join("").isEmpty());
-            // Refined in 2-theta mode, the 0.001745 rad as degrees of the angle shown (the half of
-            // 0.099981) or the e/R as it is.
-            QCOMPARE(page().Edit32->text(), QString(c.model == 2 ? "0.001745" : c.theta ? "0.049991" : "0.099981"));
+            // Refined in 2-theta mode, the 0.001745 rad as degrees of the angle shown (0.099981
+            // degrees 2-theta, its half rounded) or the e/R as it is.
+            QCOMPARE(page().Edit32->text(), QString(c.model == 2 ? "0.001745" : c.theta ? "0.049990" : "0.099981"));
             std::vector<double> diffs;
             for (int r = 1; r <= 9; ++r) {
                 double d = 0;
@@ -376,9 +376,13 @@ private slots:
         World w;
         lab6_start(w);
         auto& p = page();
+        auto type_zero = [&](const char* text) {  // as the user does: the text is theirs
+            p.Edit29->selectAll();
+            QTest::keyClicks(p.Edit29, text);
+        };
         switch_to_theta(true);
         QCOMPARE(p.Label34->text(), QString("Δθ"));
-        p.Edit29->setText("0.05");
+        type_zero("0.05");
         compute();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
         QCOMPARE(zero_sent, 0.1f);
@@ -386,28 +390,29 @@ private slots:
         p.Color95Button11->click();                        // Exchange
         QCOMPARE(p.Edit29->text(), QString("0.049990"));
 
+        // The program's own values are shown again from the data in the other unit.
         switch_to_theta(false);
         QCOMPARE(p.Label34->text(), QString("2Δθ"));
-        QCOMPARE(p.Edit29->text(), QString("0.099980"));
-        p.Edit29->setText("0.1");
+        QCOMPARE(p.Edit29->text(), QString("0.099981"));
+        type_zero("0.1");
         switch_to_theta(true);
         QCOMPARE(p.Edit29->text(), QString("0.050000"));
         compute();
         QCOMPARE(zero_sent, 0.1f);
         QCOMPARE(p.Edit32->text(), QString("0.049990"));
         switch_to_theta(false);
-        QCOMPARE(p.Edit32->text(), QString("0.099980"));
+        QCOMPARE(p.Edit32->text(), QString("0.099981"));
         QCOMPARE(p.Edit29->text(), QString("0.100000"));
-        // A half that six decimals do not hold is shown rounded and taken whole.
-        p.Edit29->setText("-0.000003");
+        // A typed value whose half six decimals do not hold is shown with the decimals it needs.
+        type_zero("-0.000003");
         switch_to_theta(true);
-        QCOMPARE(p.Edit29->text(), QString("-0.000002"));
+        QCOMPARE(p.Edit29->text(), QString("-0.0000015"));
         compute();
         QCOMPARE(zero_sent, -0.000003f);
         switch_to_theta(false);
         QCOMPARE(p.Edit29->text(), QString("-0.000003"));
         switch_to_theta(true);
-        p.Edit29->setText("-0.000002");  // typed: the user's own
+        type_zero("-0.000002");
         compute();
         QCOMPARE(zero_sent, -0.000004f);
 

@@ -252,11 +252,11 @@ private slots:
         radio_item(form6->ui.RadioGroup1, 1)->click();
         QCOMPARE(box->text(), QString(" 0.080"));
 
-        // A half that three decimals do not hold is shown rounded and taken whole; a text that
-        // is no number stays.
+        // A half that three decimals do not hold is shown with the decimals it needs, and taken
+        // as shown; a text that is no number stays.
         box->setText("0.125");
         radio_item(form6->ui.RadioGroup1, 0)->click();
-        QCOMPARE(box->text(), QString(" 0.062"));
+        QCOMPARE(box->text(), QString("0.0625"));
         button->click();
         QCOMPARE(work_values.angle_tolerance, 0.125);
         radio_item(form1->page1.radiogroup1, 1)->click();
