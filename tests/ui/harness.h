@@ -12,7 +12,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -87,6 +89,20 @@ private:
     QString old_cwd_;
     QTemporaryDir dir_;
 };
+
+// The whole content of a file, byte for byte; empty when it cannot be read.
+inline std::string file_text(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A file dialog the user accepted on `p`, with the filter at `filter_index`.
+inline FileDialog chosen(const std::filesystem::path& p, int filter_index = 1) {
+    FileDialog d;
+    d.file_name = QString::fromStdString(p.string());
+    d.filter_index = filter_index;
+    return d;
+}
 
 // What the library does with its report, for stand-ins of it: a new file takes the name.
 inline void write_report_as_the_library_does() {

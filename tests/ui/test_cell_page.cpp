@@ -32,18 +32,7 @@ void copy_pos(const World& w, const char* name) {
     fs::copy_file(fs::path(TORVAN_SOURCE_DIR) / "data/spacegroups" / name, w.dir() / name);
 }
 
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-FileDialog chosen(const fs::path& p) {
-    FileDialog d;
-    d.file_name = QString::fromStdString(p.string());
-    return d;
-}
 
 Ui::TabSheet2Page& page() { return form1->page2; }
 
@@ -523,7 +512,7 @@ private slots:
         click(p.Color95Button6);
         QCOMPARE(w.svc.dialogs_seen.back().filter, QString("TORVAN Format (*.cry)"));
         const fs::path file = w.dir() / "cell.cry";
-        QCOMPARE(read_file(file), std::string("Tetragonal test\r\nQUAD\r\nP4/MMM\r\n"
+        QCOMPARE(file_text(file), std::string("Tetragonal test\r\nQUAD\r\nP4/MMM\r\n"
                                               "    4.2000    4.2000    6.1234   90.0000   90.0000   90.0000\r\n"));
         QCOMPARE(crystal.cell_file_name, file.string());
         QCOMPARE(p.Label22->text(), QString("Calculated pattern (cell.cry)"));
@@ -585,7 +574,7 @@ private slots:
         QCOMPARE(crystal.cell, (TCell{4.2, 4.2, 6.1234, 90, 90, 90}));
         w.svc.dialog_results.push_back(chosen(w.dir() / "again"));
         click(p.Color95Button6);
-        QCOMPARE(read_file(w.dir() / "again.cry"), std::string("Tetragonal test\r\nQUAD\r\n\r\n"
+        QCOMPARE(file_text(w.dir() / "again.cry"), std::string("Tetragonal test\r\nQUAD\r\n\r\n"
                                                                "    4.2000    4.2000    6.1234   90.0000   90.0000   90.0000\r\n"));
 
         // A system clicked without its file: the same message, the list empty, the ties set.
@@ -629,7 +618,7 @@ private slots:
             w.svc.answers.push_back(a);
             w.svc.dialog_results.push_back(chosen(file));
             click(p.Color95Button6);
-            QCOMPARE(read_file(file), std::string("old"));
+            QCOMPARE(file_text(file), std::string("old"));
             QCOMPARE(crystal.cell_file_name, std::string());
         }
         QCOMPARE(w.svc.questions.size(), 2);
@@ -637,7 +626,7 @@ private slots:
         w.svc.answers.push_back(Answer::yes);
         w.svc.dialog_results.push_back(chosen(file));
         click(p.Color95Button6);
-        QCOMPARE(read_file(file), std::string("\r\nCUBI\r\nNo ext.\r\n"
+        QCOMPARE(file_text(file), std::string("\r\nCUBI\r\nNo ext.\r\n"
                                               "    4.0000    4.0000    4.0000   90.0000   90.0000   90.0000\r\n"));
     }
 
@@ -663,7 +652,7 @@ private slots:
         QVERIFY2(w.svc.errors[0].startsWith("The cell file " + QString::fromStdString(file.string()) +
                                             " could not be written; a file of that name was left as it was."),
                  qPrintable(w.svc.errors[0]));
-        QCOMPARE(read_file(file), std::string("old cell"));
+        QCOMPARE(file_text(file), std::string("old cell"));
         QCOMPARE(crystal.cell_file_name, std::string());
         int files = 0;
         for ([[maybe_unused]] const auto& e : fs::directory_iterator(w.dir())) ++files;

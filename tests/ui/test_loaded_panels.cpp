@@ -16,7 +16,7 @@
 #include "label_text.h"
 #include "lambda_window.h"
 #include "plot_scene.h"
-#include "peak_files.h"
+#include "peak_fixtures.h"
 #include "peak_window.h"
 #include "routines.h"
 #include "vcl_grid.h"
@@ -24,12 +24,6 @@
 namespace torvan::uitest {
 namespace {
 namespace fs = std::filesystem;
-
-FileDialog chosen(const fs::path& p) {
-    FileDialog d;
-    d.file_name = QString::fromStdString(p.string());
-    return d;
-}
 
 void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
@@ -59,20 +53,8 @@ QStringList all(const std::vector<QWidget*>& controls) {
     return out;
 }
 
-// A Bruker .dif of two Cu peaks, written by the program's own writer.
-fs::path dif_file(const World& w) {
-    const TWorkingData saved = working_data;
-    work_values.work_lambda = 1.54056;
-    peaks.peak_count = 2;
-    peaks.peak_angle[1] = 20.5;
-    peaks.peak_angle[2] = 30.25;
-    peaks.peak_intensity[1] = 100;
-    peaks.peak_intensity[2] = 50;
-    const fs::path p = w.dir() / "quartz.dif";
-    write_bruker_peaks(p);
-    working_data = saved;
-    return p;
-}
+// A Bruker .dif of two Cu peaks.
+fs::path dif_file(const World& w) { return bruker_peak_file(w, "quartz.dif", 1.54056, {20.5, 30.25}); }
 
 }  // namespace
 

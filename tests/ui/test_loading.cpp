@@ -23,6 +23,7 @@
 #include "number_cells.h"
 #include "number_text.h"
 #include "peak_files.h"
+#include "peak_fixtures.h"
 #include "peak_window.h"
 #include "profile_files.h"
 #include "routines.h"
@@ -35,28 +36,10 @@ namespace fs = std::filesystem;
 
 fs::path testdata(const char* sub) { return fs::path(TORVAN_SHARED_DIR) / "testdata" / sub; }
 
-FileDialog chosen(const fs::path& p) {
-    FileDialog d;
-    d.file_name = QString::fromStdString(p.string());
-    return d;
-}
-
 void write_text(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
-// A Bruker .dif of two peaks at the given wavelength, written by the program's own writer.
-fs::path dif_file(const World& w, const char* name, double lambda) {
-    const TWorkingData saved = working_data;
-    work_values.work_lambda = lambda;
-    peaks.peak_count = 2;
-    peaks.peak_angle[1] = 20.5;
-    peaks.peak_angle[2] = 30.25;
-    peaks.peak_intensity[1] = 100;
-    peaks.peak_intensity[2] = 50;
-    const fs::path p = w.dir() / name;
-    write_bruker_peaks(p);
-    working_data = saved;
-    return p;
-}
+// A Bruker .dif of two peaks at the given wavelength.
+fs::path dif_file(const World& w, const char* name, double lambda) { return bruker_peak_file(w, name, lambda, {20.5, 30.25}); }
 
 // An XFIT file in the Th2 layout: 2-theta after 42 characters, no intensity, no wavelength.
 fs::path xfit_file(const World& w, const char* name, std::initializer_list<const char*> angles) {
@@ -74,7 +57,6 @@ fs::path cpi_file(const World& w, const char* name, const char* anode, const cha
     return w.dir() / name;
 }
 
-// Peaks typed earlier: what a cancelled or refused load must leave alone.
 // A CPI profile from 10 to 60 degrees in steps of 0.5, a peak at 30.
 fs::path wide_cpi_file(const World& w, const char* name, const char* anode, const char* lambda) {
     std::string text = std::string("SIETRONICS XRD SCAN\r\n10.00\r\n60.00\r\n0.5\r\n") + anode + "\r\n" + lambda +
@@ -84,6 +66,7 @@ fs::path wide_cpi_file(const World& w, const char* name, const char* anode, cons
     return w.dir() / name;
 }
 
+// Peaks typed earlier: what a cancelled or refused load must leave alone.
 void typed_peaks() {
     peaks.peak_count = 2;
     peaks.peak_angle[1] = 25.25;
@@ -112,6 +95,19 @@ void wait_for_dialog() {
     QVERIFY(QTest::qWaitForWindowActive(flilambda));
 }
 
+// Opens an XFIT file of `angles` (no wavelength in it) and answers the "Lambda missing"
+// dialog with `source`.
+fs::path load_xfit(World& w, const char* name, std::initializer_list<const char*> angles, const char* source) {
+    const fs::path p = xfit_file(w, name, angles);
+    w.svc.dialog_results.push_back(chosen(p));
+    form1->ui.XFITFormat1->trigger();
+    wait_for_dialog();
+    if (QTest::currentTestFailed()) return p;
+    choose_source(source);
+    press_ok();
+    return p;
+}
+
 // Loads whose wavelength becomes the working one, from the menus and through the "Lambda
 // missing" dialog.
 struct AdoptingLoad {
@@ -137,11 +133,7 @@ const std::vector<AdoptingLoad>& adopting_loads() {
          0.7107, false},
         {"XFIT peaks and the dialog's Co",
          [](World& w) {
-             w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  50.000"})));
-             form1->ui.XFITFormat1->trigger();
-             wait_for_dialog();
-             choose_source("Co");
-             press_ok();
+             load_xfit(w, "scan.txt", {"  20.000", "  50.000"}, "Co");
          },
          1.7902, false},  // the table's mean K-alpha of Co
         {"a Mo profile",
@@ -422,16 +414,11 @@ private slots:
         w.svc.dialog_results.push_back(chosen(dif));
         form1->ui.SiemensFormatdif1->trigger();
         QCOMPARE(full_text(form1->ui.Label55), QString("Sample: Quartz sample 7"));
-        w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000", "  30.000"})));
-        form1->ui.XFITFormat1->trigger();
-        wait_for_dialog();
-        choose_source("Cu");
-        press_ok();
+        load_xfit(w, "scan.txt", {"  20.000", "  30.000"}, "Cu");
         QCOMPARE(peaks.peak_file_name, (w.dir() / "scan.txt").string());
         QCOMPARE(full_text(form1->ui.Label55), QString("Sample: "));
         form1->ui.PeakFile1->trigger();  // dif.out
-        std::ifstream report(w.dir() / "dif.out", std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        const std::string text = file_text(w.dir() / "dif.out");
         QVERIFY(!text.empty());
         QVERIFY2(text.find("Quartz") == std::string::npos, text.c_str());
         QVERIFY(w.svc.errors.isEmpty());
@@ -511,11 +498,7 @@ private slots:
         w.start();
         w.svc.dialog_results.push_back(chosen(xfit_file(w, "first.txt", {"  20.000"})));
         form1->ui.XFITFormat1->trigger();
-        w.svc.dialog_results.push_back(chosen(xfit_file(w, "second.txt", {"  21.000", "  22.000"})));
-        form1->ui.XFITFormat1->trigger();
-        wait_for_dialog();
-        choose_source("Mo");
-        press_ok();
+        load_xfit(w, "second.txt", {"  21.000", "  22.000"}, "Mo");
         QCOMPARE(peaks.peak_file_name, (w.dir() / "second.txt").string());
         QCOMPARE(peaks.peak_count, 2);
 
@@ -675,15 +658,16 @@ private slots:
             l.run(w);
             form6->ui.Image1->canvas.recording = nullptr;
             QVERIFY2(w.svc.errors.isEmpty(), qPrintable(l.what + (": " + w.svc.errors.join("; "))));
-            const double lambda = work_values.work_lambda;
-            QVERIFY2(std::fabs(lambda - 1.5418) > 0.1, l.what);
+            QVERIFY2(std::fabs(l.lambda - 1.5418) > 0.1, l.what);  // a load that changes the wavelength
+            QVERIFY2(std::fabs(work_values.work_lambda - l.lambda) < 1e-5,
+                     qPrintable(QString(l.what) + ": working wavelength " + fixed(work_values.work_lambda, 10, 6)));
             const QString what = QString(l.what) + ": ";
 
             QVERIFY2(calc_refl.calc_count > 0, l.what);
             for (int i = 1; i <= calc_refl.calc_count; ++i) {
                 const int n2 = calc_refl.calc_h[i] * calc_refl.calc_h[i] + calc_refl.calc_k[i] * calc_refl.calc_k[i] +
                                calc_refl.calc_l[i] * calc_refl.calc_l[i];
-                QVERIFY2(std::fabs(calc_refl.calc_2theta[i] - angle_of(n2, lambda)) < 1e-3,
+                QVERIFY2(std::fabs(calc_refl.calc_2theta[i] - angle_of(n2, l.lambda)) < 1e-3,
                          qPrintable(what + QString("line %1 at %2").arg(i).arg(calc_refl.calc_2theta[i])));
                 QVERIFY2(calc_refl.calc_2theta[i] >= work_values.full_angle_min - 1e-4 &&
                              calc_refl.calc_2theta[i] <= work_values.full_angle_max + 1e-4,

@@ -147,9 +147,7 @@ private slots:
         write_bruker_peaks(dif);  // DIF2: K-alpha1 = K-alpha2, no mean wavelength
         reset_working_data();
         w.svc.infos.clear();
-        FileDialog d;
-        d.file_name = QString::fromStdString(dif.string());
-        w.svc.dialog_results.push_back(d);
+        w.svc.dialog_results.push_back(chosen(dif));
         form1->ui.SiemensFormatdif1->trigger();
         QCOMPARE(peaks.peak_count, 4);
         const double completed = peaks.peak_lambda;  // completed at loading
@@ -182,9 +180,7 @@ private slots:
             World w;
             w.start();
             fs::copy_file(raw, w.dir() / name);
-            FileDialog d;
-            d.file_name = QString::fromStdString((w.dir() / name).string());
-            w.svc.dialog_results.push_back(d);
+            w.svc.dialog_results.push_back(chosen(w.dir() / name));
             form1->ui.SiemensFormatraw1->trigger();
             QCOMPARE(profile.profile_count, 7251);
             change(w, " 1.54180", "30.01", "39.99");

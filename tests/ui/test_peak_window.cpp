@@ -394,9 +394,7 @@ private slots:
         w.start();
         Form7->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form7));
-        FileDialog chosen;
-        chosen.file_name = QString::fromStdString(scan.string());
-        w.svc.dialog_results.push_back(chosen);
+        w.svc.dialog_results.push_back(chosen(scan));
         Form7->ui.DiffractATfileraw1->trigger();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
         QVERIFY(profile.profile_count > 1000);

@@ -174,9 +174,7 @@ private slots:
         peaks.peak_intensity[1] = 100;
         write_bruker_peaks(w.dir() / name);
         reset_working_data();
-        FileDialog d;
-        d.file_name = QString::fromStdString((w.dir() / name).string());
-        w.svc.dialog_results.push_back(d);
+        w.svc.dialog_results.push_back(chosen(w.dir() / name));
         form1->ui.SiemensFormatdif1->trigger();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join('\n')));
         QCOMPARE(peaks.peak_count, 1);
@@ -250,9 +248,7 @@ private slots:
         write_bruker_peaks(w.dir() / dif);
         peaks.peak_count = 0;
         profile.profile_lambda = 0;  // the peaks' wavelength is taken, not compared
-        FileDialog d;
-        d.file_name = QString::fromStdString((w.dir() / dif).string());
-        w.svc.dialog_results.push_back(d);
+        w.svc.dialog_results.push_back(chosen(w.dir() / dif));
         form1->ui.SiemensFormatdif1->trigger();
         QCOMPARE(peaks.peak_count, 1);
         peaks.peak_title = title;  // a .dif of the program's own holds none
@@ -264,8 +260,7 @@ private slots:
                                 "displacements_and_the_new_occupancies_refined_against_the_synchrotron_data_"
                                 "of_the_second_beamtime.cry";
         std::ofstream(w.dir() / cry, std::ios::binary) << "title\r\nCUBI\r\nPM-3M\r\n4 4 4 90 90 90\r\n";
-        d.file_name = QString::fromStdString((w.dir() / cry).string());
-        w.svc.dialog_results.push_back(d);
+        w.svc.dialog_results.push_back(chosen(w.dir() / cry));
         work_values.angle_min = 10;
         work_values.angle_max = 80;
         form1->ui.TORVANFilecry1->trigger();
@@ -313,9 +308,7 @@ private slots:
         if (!fs::exists(scan)) QSKIP("no ../shared/testdata beside the project");
         World w;
         w.start();
-        FileDialog d;
-        d.file_name = QString::fromStdString(scan.string());
-        w.svc.dialog_results.push_back(d);
+        w.svc.dialog_results.push_back(chosen(scan));
         form1->ui.SiemensFormatraw1->trigger();
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join('\n')));
         form1->show();

@@ -10,8 +10,6 @@
 
 #include <cmath>
 #include <csignal>
-#include <fstream>
-#include <iterator>
 
 #include "harness.h"
 #include "number_text.h"
@@ -21,11 +19,6 @@
 
 namespace torvan::uitest {
 namespace fs = std::filesystem;
-
-std::string read_text(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 int fake_calls = 0;
 const char* fake_status = torvan_api::kSuccessStatus;
@@ -239,7 +232,7 @@ private slots:
         lab6_pairs(4.15692);
         form1->page4.Color95Button10->click();  // "Compute": a written report
         QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
-        const std::string first = read_text(w.dir() / "torvan.out");
+        const std::string first = file_text(w.dir() / "torvan.out");
         QVERIFY(first.size() > 1000);
 
         form1->page4.CheckBox7->setChecked(true);  // again with the zero term
@@ -258,7 +251,7 @@ private slots:
         QCOMPARE(w.svc.errors, QStringList({"Cannot write " + report}));
         QVERIFY(refine_state.result);  // the new result, on screen
         QVERIFY(!form1->page4.edit41->text().isEmpty());
-        if (fs::exists(w.dir() / "torvan.out")) QCOMPARE(read_text(w.dir() / "torvan.out"), first);
+        if (fs::exists(w.dir() / "torvan.out")) QCOMPARE(file_text(w.dir() / "torvan.out"), first);
         form1->page4.Color95Button13->click();  // "Edit/Print"
         QVERIFY(w.svc.reports.isEmpty());
         QCOMPARE(w.svc.errors.last(), QString("No results"));

@@ -14,7 +14,7 @@
 #include "harness.h"
 #include "number_text.h"
 #include "peak_window.h"
-#include "peak_files.h"
+#include "peak_fixtures.h"
 #include "radio_group.h"
 #include "refinement_results.h"
 #include "routines.h"
@@ -502,17 +502,7 @@ private slots:
              }},
             {"a peak file of another wavelength",
              [](World& w) {
-                 const TWorkingData saved = working_data;
-                 work_values.work_lambda = 1.78897;
-                 peaks.peak_count = 2;
-                 peaks.peak_angle[1] = 24.9;
-                 peaks.peak_angle[2] = 35.5;
-                 peaks.peak_intensity[1] = peaks.peak_intensity[2] = 100;
-                 write_bruker_peaks(w.dir() / "co.dif");
-                 working_data = saved;
-                 FileDialog d;
-                 d.file_name = QString::fromStdString((w.dir() / "co.dif").string());
-                 w.svc.dialog_results.push_back(d);
+                 w.svc.dialog_results.push_back(chosen(bruker_peak_file(w, "co.dif", 1.78897, {24.9, 35.5})));
                  form1->ui.SiemensFormatdif1->trigger();
              }},
         };
@@ -537,8 +527,10 @@ private slots:
         lab6_start(w);
         crystal.space_group = "PM-3M";
         compute();
-        const TSelection pairs = selection;
         QVERIFY(calc_refl.calc_count > 0);
+        // A pair off its line: re-pairing against any list would move it back onto one.
+        selection.sel_calc_2theta[1] += 0.3f;
+        const TSelection pairs = selection;
         form1->page2.ListBox1->setCurrentRow(3);  // "Hexa.", as clicked
         form1->set_systeme();
         QCOMPARE(crystal.system_code, std::string("HEXA"));
@@ -547,7 +539,7 @@ private slots:
         QCOMPARE(calc_refl.calc_count, int16_t(0));
         QVERIFY(grid_empty(form1->page3.StringGrid5) || VclGrid(form1->page3.StringGrid5).cells(0, 1).isEmpty());
         QVERIFY(VclGrid(form1->page2.StringGrid1).cells(0, 1).isEmpty());
-        for (int i = 1; i <= pairs.sel_count; ++i)  // nothing to re-pair against: each keeps its line
+        for (int i = 1; i <= pairs.sel_count; ++i)  // nothing to re-pair against: each keeps its angle
             QCOMPARE(selection.sel_calc_2theta[i], pairs.sel_calc_2theta[i]);
     }
 

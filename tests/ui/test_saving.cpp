@@ -62,18 +62,6 @@ void fresh_data() {
     peaks.peak_file_name = "/data/p.dif";
 }
 
-FileDialog chosen(const fs::path& p, int index) {
-    FileDialog d;
-    d.file_name = QString::fromStdString(p.string());
-    d.filter_index = index;
-    return d;
-}
-
-std::string bytes_of(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 // The name a save leaves: a saved peak list is named by its new file; the profile keeps
 // the name of the file it was read from.
 std::string name_after_save(const Command& c, const fs::path& saved) {
@@ -129,7 +117,7 @@ private slots:
                 QCOMPARE(peaks.peak_angle[2], 30.25);
                 QCOMPARE(peaks.peak_intensity[3], 25.0);
             } else if (std::string(c.ext) == ".prn") {
-                QCOMPARE(bytes_of(saved), std::string("  20.500\r\n  30.250\r\n  40.125\r\n"));
+                QCOMPARE(file_text(saved), std::string("  20.500\r\n  30.250\r\n  40.125\r\n"));
             } else {
                 QVERIFY(commit_profile_file(read_file(saved, c.format == 3 ? read_bruker_profile : read_cpi_profile)));
                 QCOMPARE(profile.profile_count, 5);
@@ -167,18 +155,18 @@ private slots:
                 w.svc.dialog_results.push_back(chosen(target, c.format));
                 c.item()->trigger();
                 QCOMPARE(w.svc.questions, QStringList{"This file already exists. Do you want to continue?"});
-                QCOMPARE(bytes_of(target), std::string("old bytes"));
+                QCOMPARE(file_text(target), std::string("old bytes"));
                 QCOMPARE(peaks.peak_file_name, std::string("/data/p.dif"));
                 QCOMPARE(profile.profile_file_name, std::string("/data/scan.raw"));
             }
             c.item()->trigger();  // the dialog cancelled
-            QCOMPARE(bytes_of(target), std::string("old bytes"));
+            QCOMPARE(file_text(target), std::string("old bytes"));
             w.svc.questions.clear();
             w.svc.answers.push_back(Answer::yes);
             w.svc.dialog_results.push_back(chosen(target, c.format));
             c.item()->trigger();
             QCOMPARE(w.svc.questions.size(), 1);
-            QVERIFY2(bytes_of(target) != "old bytes", c.what);
+            QVERIFY2(file_text(target) != "old bytes", c.what);
             QCOMPARE(name_global(c), name_after_save(c, target));
         }
         QCOMPARE(w.svc.errors, QStringList());
