@@ -131,11 +131,21 @@ void mark_peaks_as_file() { peaks.peak_file_print = peak_list_print(); }
 
 bool peaks_are_file() { return !peaks.peak_file_name.empty() && peaks.peak_file_print == peak_list_print(); }
 
+namespace {
+
+// The reader that gives the peak list back from its file: none when the list is no longer the
+// file's (typed, edited or searched) or no reader takes that file.
+PeakReader peak_file_rereader() {
+    return peaks_are_file() ? peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind) : nullptr;
+}
+
+}  // namespace
+
 bool range_loses_peaks(const NewRange& range) {
     if (!(range.min < range.max)) return false;
     const int n = peaks.peak_count;
     check_count(n, kMaxPeaks, "peak count");
-    if (peaks_are_file() && peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind)) return false;
+    if (peak_file_rereader()) return false;
     for (int i = 1; i <= n; ++i)
         if (peaks.peak_angle[i] < range.min || peaks.peak_angle[i] > range.max) return true;
     return false;
@@ -163,7 +173,7 @@ std::optional<Refusal> apply_new_range(const NewRange& range) {
     if (peaks.peak_count > 0) {
         const bool from_file = peaks_are_file();
         const RadiationFields confirmed = radiation_of(peaks);
-        if (const PeakReader read = from_file ? peak_reader_for(peaks.peak_file_name, peaks.peak_file_kind) : nullptr)
+        if (const PeakReader read = peak_file_rereader())
             if (commit_peak_file(read_file(peaks.peak_file_name, read))) mark_peaks_unclassified();
         radiation_of(peaks) = confirmed;
         if (crop_peaks() == 0) return Refusal{range_msg::kNoPeak};

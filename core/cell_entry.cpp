@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
+#include <utility>
 
 #include "angles.h"
 #include "ascii_case.h"
@@ -101,8 +101,8 @@ CellConstraints cell_constraints(std::string_view code) {
 }
 
 PageRead read_cell_page(const CellPageEntries& page, bool theta) {
-    crystal.system_code = page.system_item ? system_code_of_item(*page.system_item) : std::string();
-    crystal.space_group = page.group_item ? space_group_of_item(*page.group_item) : std::string();
+    std::string system_code = page.system_item ? system_code_of_item(*page.system_item) : std::string();
+    std::string space_group = page.group_item ? space_group_of_item(*page.group_item) : std::string();
 
     // Every box is read and checked before any value is taken: a refused box changes nothing.
     // An empty box ends the reading silently, and the boxes before it are taken.
@@ -113,9 +113,7 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
         if (text.empty()) break;
         fix_number_text(text);
         double& v = values[read];
-        // A theta angle is doubled below: one too large for that is refused as unreadable.
-        const bool angle = read >= 7;
-        if (convert_real(text, v) != 0 || (theta && angle && !std::isfinite(2 * v))) {
+        if (convert_real(text, v) != 0) {
             show_error(std::string(kBoxMessages[read]));
             return PageRead::bad_number;
         }
@@ -145,6 +143,8 @@ PageRead read_cell_page(const CellPageEntries& page, bool theta) {
             return PageRead::bad_number;
         }
     }
+    crystal.system_code = std::move(system_code);
+    crystal.space_group = std::move(space_group);
     TCell& c = crystal.cell;
     double* cell_values[6] = {&c.a, &c.b, &c.c, &c.alpha, &c.beta, &c.gamma};
     for (std::size_t i = 0; i < std::min<std::size_t>(read, 6); ++i) *cell_values[i] = values[i];

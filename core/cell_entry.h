@@ -46,9 +46,9 @@ struct CellPageEntries {
 enum class PageRead {
     complete,          // every box read; the range widened
     stopped_at_empty,  // an empty box: the boxes before it were taken, silently
-    bad_number,        // a box did not convert (or a theta angle too large to double), or
-                       // holds a value no measurement can have, or the range is reversed:
-                       // its message was shown and no box was taken
+    bad_number,        // a box did not convert, or holds a value no measurement can have,
+                       // or the range is reversed: its message was shown and nothing was
+                       // taken, neither the lists nor a box
 };
 // Takes the system and the space group, then the boxes in order into the cell, the
 // wavelength and the range (theta boxes stored as 2-theta); a complete reading widens

@@ -30,9 +30,9 @@ ReadResult<CellFileData> read_cell_file(Bytes file);
 
 // Takes the "TITL", "CELL" and "SGR" records (the last ends the reading); a missing "TITL"
 // or "SGR" record gives nothing. A "CELL" record that does not give six numbers, none of
-// them 0, refuses the file with "Cell parameters not found!", a file without a "CELL"
-// record before its "SGR" record with "No cell found in <name>: ...". The system code
-// follows from the cell.
+// them 0, refuses the file with "Cell parameters not found!", a cell that is none (see
+// cell_fault) with "No cell in <name>: <why>", a file without a "CELL" record before its
+// "SGR" record with "No cell found in <name>: ...". The system code follows from the cell.
 ReadResult<CellFileData> read_icsd_cell(Bytes file);
 
 // The ".cry" text of a crystal: four lines ended by CR LF; the six numbers right-aligned in

@@ -51,9 +51,8 @@ void compute_reciprocal_cell() {
     const double to_rad = 1.0 / kDegPerRad;
     const double ca = std::cos(c.alpha * to_rad), cb = std::cos(c.beta * to_rad), cg = std::cos(c.gamma * to_rad);
     const double sa = std::sin(c.alpha * to_rad), sb = std::sin(c.beta * to_rad), sg = std::sin(c.gamma * to_rad);
-    const double d = cell_angle_factor(c.alpha, c.beta, c.gamma);
-    if (!(d > 0)) throw ArithmeticError("Invalid floating point operation: the cell angles give no volume");
-    const double v = std::sqrt(d) * (c.a * c.b * c.c);
+    // cell_fault has found the angle factor positive.
+    const double v = std::sqrt(cell_angle_factor(c.alpha, c.beta, c.gamma)) * (c.a * c.b * c.c);
     if (!(v != 0) || !std::isfinite(v) || sb * sg == 0 || sg * sa == 0 || sa * sb == 0)
         throw ArithmeticError("Division by zero: the cell has no volume");
 

@@ -1,6 +1,5 @@
 #include "number_text.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -65,6 +64,12 @@ bool assemble_real(bool negative, std::string_view int_digits, std::string_view 
     if (res.ec != std::errc() || !std::isfinite(v)) return false;
     out = negative ? -v : v;
     return true;
+}
+
+// `s` with blanks before it to fill `width` characters; a longer text is kept whole.
+std::string right_aligned(std::string s, int width) {
+    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+    return s;
 }
 
 }  // namespace
@@ -175,20 +180,19 @@ void split_all_reals(std::string_view line, std::vector<double>& values, int32_t
 std::string format_fixed(double value, int width, int decimals) {
     char buf[400];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
-    std::string s = res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("*");
-    if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
-    return s;
+    return right_aligned(res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("*"), width);
 }
 
 std::string format_exact(double value, int width, int decimals) {
-    // Enough for the smallest double's digits after the point.
-    constexpr int kMostDecimals = 340;
-    for (int d = std::max(decimals, 0); d <= kMostDecimals; ++d) {
-        const std::string s = format_fixed(value, width, d);
-        double back = 0;
-        if (convert_real(s, back) == 0 && back == value) return s;
-    }
-    return format_fixed(value, width, decimals);
+    // Without a precision, to_chars writes the shortest fixed text that reads back as `value`.
+    char buf[400];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc()) return format_fixed(value, width, decimals);
+    const std::string shortest(buf, res.ptr);
+    const std::size_t point = shortest.find('.');
+    const std::size_t shown = point == std::string::npos ? 0 : shortest.size() - point - 1;
+    if (static_cast<int>(shown) < decimals) return format_fixed(value, width, decimals);
+    return right_aligned(shortest, width);
 }
 
 std::string format_shown(double value, int width, int decimals) {

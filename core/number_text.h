@@ -37,8 +37,9 @@ void split_all_reals(std::string_view line, std::vector<double>& values, int32_t
 // Fixed-point text, right-aligned in `width` characters; the field grows when the number
 // does not fit. Rounds the binary value correctly (exact halves to even).
 std::string format_fixed(double value, int width, int decimals);
-// format_fixed with as many more decimals as `value` needs to read back as it is: a number a
-// box shows in another unit keeps its value. Past what the buffer holds, format_fixed.
+// Fixed-point text with at least `decimals` decimals, more when `value` needs them to read
+// back as it is (the fewest that do): a number a box shows in another unit keeps its value.
+// Right-aligned in `width` like format_fixed.
 std::string format_exact(double value, int width, int decimals);
 // format_fixed for the windows' lists: a value that rounds to zero has no sign ("0.000",
 // never "-0.000", which reads as a negative difference). Files keep format_fixed.

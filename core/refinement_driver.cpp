@@ -30,11 +30,13 @@ void fill_title() {
     dll_title[1] = static_cast<int16_t>(t.size());
 }
 
-}  // namespace
-
+// A value the library's float can hold.
 bool fits_float(double value) { return std::isfinite(value) && std::fabs(value) <= FLT_MAX; }
 
+// A number box as the library will get it: the whole text a number that a float can hold.
 bool read_float_box(std::string_view text, double& value) { return convert_real(text, value) == 0 && fits_float(value); }
+
+}  // namespace
 
 std::optional<Refusal> read_start_wavelength(std::string_view text, double& lambda) {
     constexpr const char* kBox = "Error on Lambda!";

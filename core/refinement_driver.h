@@ -42,13 +42,9 @@ struct RefinementRun {
     std::optional<std::string> report_error;
 };
 
-// A number box as the library will get it: the whole text a number that a float can hold.
-bool read_float_box(std::string_view text, double& value);
-// The start wavelength box: a number as read_float_box takes it and greater than 0, else
-// "Error on Lambda!" (with the reason for a number that is no wavelength).
+// The start wavelength box: the whole text a number that the library's float can hold and
+// greater than 0, else "Error on Lambda!" (with the reason for a number that is no wavelength).
 std::optional<Refusal> read_start_wavelength(std::string_view text, double& lambda);
-// A value the library's float can hold.
-bool fits_float(double value);
 
 // Reads the entries into the buffers; the refusal when the request stops there.
 std::optional<Refusal> prepare_refinement(const RefineEntries& entries);

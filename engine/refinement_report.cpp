@@ -43,6 +43,7 @@ void RefinementReport::open() {
     struct stat st {};
     if (::lstat(torvan_api::kReportName, &st) == 0 && S_ISDIR(st.st_mode)) return;
     // The report goes to a file of its own beside the old one and takes its name once whole.
+    // The core's PendingFile does the same, but the library is built without the core.
     temp_name_ = std::string(".") + torvan_api::kReportName + ".XXXXXX";
     fd_ = ::mkostemp(temp_name_.data(), O_CLOEXEC);
     if (fd_ < 0) {

@@ -1,5 +1,5 @@
 // ICSD cell records ".ics": read only. The "TITL", "CELL" and "SGR" records give the title,
-// the cell and the space group; a file that gives no cell is refused.
+// the cell and the space group; a file that gives no cell, or one that is none, is refused.
 #include <string>
 
 #include "cell_entry.h"
@@ -7,6 +7,7 @@
 #include "list1.h"
 #include "number_text.h"
 #include "text_scan.h"
+#include "typed_values.h"
 #include "working_data.h"
 
 namespace torvan {
@@ -54,6 +55,7 @@ CellFileData read_ics(Bytes bytes) {
             TCell cell;
             if (!parse_icsd_cell(std::string(text), cell) || has_zero_parameter(cell))
                 refuse("Cell parameters not found!");
+            if (const auto why = cell_fault(cell)) refuse_naming_file("No cell in ", ": " + *why);
             c.cell = cell;
         } else if (key == "SGR") {
             const auto open = text.find('(');

@@ -133,7 +133,8 @@ TEST_F(CellPage, BadNumberStopsWithTheBoxsMessage) {
 }
 
 // A value no measurement can have is refused with its box's message and the reason, and the
-// page changes nothing: neither the cell, nor the wavelength, nor either range.
+// page changes nothing: neither the system and group, nor the cell, nor the wavelength, nor
+// either range.
 TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
     const std::string length = "A cell length must be greater than 0.";
     const std::string angle = "A cell angle must lie between 0 and 180 degrees.";
@@ -158,6 +159,7 @@ TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
         {7, "-5", false, "Error on theta_min\n" + limit},
         {8, "190", false, "Error on theta_max\n" + limit},
         {8, "95", true, "Error on theta_max\nAn angle limit must lie from 0 to 90 degrees theta."},
+        {7, "1e308", true, "Error on theta_min\nAn angle limit must lie from 0 to 90 degrees theta."},  // doubled: inf
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.box) + " '" + c.text + "'");
@@ -169,6 +171,8 @@ TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
         work_values.angle_min = work_values.full_angle_min = 12;
         work_values.angle_max = work_values.full_angle_max = 34;
         const TWorkValues values_before = work_values;
+        crystal.system_code = "CUBI";  // the page names another system and group
+        crystal.space_group = "PM-3M";
         auto boxes = good;
         if (c.box < 0)
             boxes[3] = boxes[4] = boxes[5] = c.text;
@@ -178,6 +182,8 @@ TEST_F(CellPage, ValuesNoMeasurementCanHaveAreRefused) {
         EXPECT_EQ(hooks.errors, std::vector<std::string>{c.message});
         EXPECT_EQ(crystal.cell, old_cell);
         EXPECT_TRUE(work_values == values_before);  // the wavelength and both ranges
+        EXPECT_EQ(crystal.system_code, "CUBI");
+        EXPECT_EQ(crystal.space_group, "PM-3M");
     }
 }
 

@@ -163,6 +163,31 @@ TEST_F(CellFiles, IcsCellNotFound) {
     }
 }
 
+// Six numbers that make no cell refuse the file with the reason, and change nothing.
+TEST_F(CellFiles, IcsCellThatIsNoneIsRefused) {
+    crystal.cell = {1, 2, 3, 90, 90, 90};
+    crystal.system_code = "ORTH";
+    crystal.work_title = "kept";
+    const TCrystal before = crystal;
+    const struct {
+        const char* record;
+        const char* why;
+    } cases[] = {
+        {"CELL a=-5.4 b=5.4 c=5.4 A=90 B=90 G=90", "A cell length must be greater than 0."},
+        {"CELL a=5.4 b=5.4 c=5.4 A=90 B=190 G=90", "A cell angle must lie between 0 and 180 degrees."},
+        {"CELL a=5.4 b=5.4 c=5.4 A=60 B=60 G=150",
+         "The angles alpha, beta and gamma make no cell: each must be smaller than the sum of the other two, "
+         "and the three together smaller than 360 degrees."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.record);
+        hooks.errors.clear();
+        EXPECT_FALSE(test::load(read_icsd_cell, save(std::string("TITL new title\r\n") + c.record + "\r\nSGR P 1 (1)\r\n", "c.ics")));
+        EXPECT_EQ(hooks.errors, std::vector<std::string>{std::string("No cell in c.ics: ") + c.why});
+        EXPECT_EQ(crystal, before);
+    }
+}
+
 // A ")" before the first "(" must not stop the bracket removal from ending.
 TEST_F(CellFiles, IcsStrayBracketsEnd) {
     const auto p = save("CELL a=5.43) b=5.43(1) c=5.43(1)) A=90.(3 B=90. G=90.\r\n", "c.ics");

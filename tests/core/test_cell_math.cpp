@@ -105,23 +105,15 @@ TEST_F(CoreTest, TriclinicDSpacingsAgreeWithAnExactComputation) {
     }
 }
 
+// A cell that is none is said in words, whatever gave it (a file, a refinement, the page),
+// and the reciprocal cell and B matrix stay as they were.
 TEST_F(CoreTest, DegenerateCellsThrowAndKeepTheOldReciprocalCell) {
     crystal.cell = {4, 4, 4, 90, 90, 90};
     compute_reciprocal_cell();
     const TCell recip_before = crystal.recip_cell;
     const auto b_before = crystal.b_matrix;
-    const TCell bad[] = {{5, 5, 5, 60, 60, 150}, {5, 5, 5, 180, 90, 90}, {5, 5, 5, 0, 90, 90},
-                         {0, 5, 5, 90, 90, 90},  {5, 5, 5, 90, 90, 0},    {5, 5, 5, 120, 120, 120}};
-    for (const TCell& c : bad) {
-        crystal.cell = c;
-        EXPECT_THROW(compute_reciprocal_cell(), ArithmeticError) << c.alpha << ' ' << c.beta << ' ' << c.gamma;
-        EXPECT_EQ(crystal.recip_cell, recip_before);
-        EXPECT_EQ(crystal.b_matrix, b_before);
-    }
-}
-
-// A cell that is none is said in words, whatever gave it (a file, a refinement, the page).
-TEST_F(CoreTest, ACellThatIsNoneSaysWhy) {
+    const std::string length = "A cell length must be greater than 0.";
+    const std::string angle = "A cell angle must lie between 0 and 180 degrees.";
     const std::string shape =
         "The angles alpha, beta and gamma make no cell: each must be smaller than the sum of the other two, "
         "and the three together smaller than 360 degrees.";
@@ -129,19 +121,21 @@ TEST_F(CoreTest, ACellThatIsNoneSaysWhy) {
         TCell cell;
         std::string message;
     } cases[] = {
-        {{-4, -4, -4, 90, 90, 90}, "A cell length must be greater than 0."},
-        {{5, 6, 7, 200, 90, 90}, "A cell angle must lie between 0 and 180 degrees."},
-        {{5, 5, 5, 120, 120, 120}, shape},
-        {{5, 6, 7, 60, 60, 150}, shape},
+        {{5, 5, 5, 60, 60, 150}, shape},  {{5, 5, 5, 180, 90, 90}, angle},   {{5, 5, 5, 0, 90, 90}, angle},
+        {{0, 5, 5, 90, 90, 90}, length},  {{5, 5, 5, 90, 90, 0}, angle},     {{5, 5, 5, 120, 120, 120}, shape},
+        {{-4, -4, -4, 90, 90, 90}, length}, {{5, 6, 7, 200, 90, 90}, angle},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
         crystal.cell = c.cell;
         try {
             compute_reciprocal_cell();
-            ADD_FAILURE() << "taken: " << c.message;
+            ADD_FAILURE() << "taken: " << c.cell.a << ' ' << c.cell.alpha << ' ' << c.cell.beta << ' ' << c.cell.gamma;
         } catch (const ArithmeticError& e) {
             EXPECT_EQ(e.what(), c.message);
         }
+        EXPECT_EQ(crystal.recip_cell, recip_before);
+        EXPECT_EQ(crystal.b_matrix, b_before);
     }
 }
 

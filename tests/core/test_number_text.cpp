@@ -155,7 +155,8 @@ TEST(FormatExact, AddsTheDecimalsTheValueNeeds) {
     const Case cases[] = {
         {0.04, 6, 3, " 0.040"},       {0.0625, 6, 3, "0.0625"},           {0.049990, 8, 6, "0.049990"},
         {0.0499905, 8, 6, "0.0499905"}, {-0.0000005, 8, 6, "-0.0000005"}, {0.1 / 2, 6, 3, " 0.050"},
-        {5e7, 6, 3, "50000000.000"},
+        {5e7, 6, 3, "50000000.000"},  {12.5, 8, 6, "12.500000"},         {0.1 + 0.2, 6, 3, "0.30000000000000004"},
+        {-2.25, 8, 6, "-2.250000"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(format_exact(c.v, c.width, c.decimals), c.out) << c.v;
@@ -163,7 +164,7 @@ TEST(FormatExact, AddsTheDecimalsTheValueNeeds) {
         EXPECT_EQ(convert_real(format_exact(c.v, c.width, c.decimals), back), 0);
         EXPECT_EQ(back, c.v);
     }
-    // A value with no text short enough: as format_fixed writes it.
+    // No number: as format_fixed writes it.
     EXPECT_EQ(format_exact(INFINITY, 6, 3), format_fixed(INFINITY, 6, 3));
 }
 

@@ -138,6 +138,7 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
         entries.refine_zero = c.zero_flag;
         entries.refine_lambda = c.lambda_flag;
         refine_state.result = RefinementResult{};  // an earlier result goes
+        work_values.work_lambda = 1.5418;
         EXPECT_EQ(run(), RefineOutcome::refused);
         EXPECT_EQ(cap.calls, 0);
         EXPECT_EQ(refusal(), c.message);
@@ -145,7 +146,7 @@ TEST_F(RefinementDriverTest, RefusesBeforeCallingTheLibrary) {
         EXPECT_FALSE(last.result);
         EXPECT_FALSE(refine_state.result);
         if (std::string_view(c.message).starts_with("Error on Lambda!")) {
-            EXPECT_EQ(work_values.work_lambda, 0);  // a refused wavelength is not taken
+            EXPECT_EQ(work_values.work_lambda, 1.5418);  // a refused wavelength is not taken
         }
     }
 }

@@ -100,7 +100,7 @@ TEST_F(GenerationTest, EveryEntryShowsTheIndicesOfItsOwnAngle) {
     const double deg = 180 / 3.14159265358979323846;
     for (const Case& c : cases) {
         setup(c.cell, c.system, c.group, lambda, 5, 150);
-        generate_reflections();
+        ASSERT_TRUE(generate_reflections()) << c.group;
         ASSERT_TRUE(hooks.errors.empty()) << c.group;
         ASSERT_GT(calc_refl.calc_count, 10) << c.group;
         const gemmi::UnitCell uc(c.cell.a, c.cell.b, c.cell.c, c.cell.alpha, c.cell.beta, c.cell.gamma);

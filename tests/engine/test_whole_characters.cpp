@@ -26,6 +26,7 @@ TEST(WholeCharacters, ACutNeverSplitsAUtf8Sequence) {
         {"latin-1 byte before an ascii one", "caf\xE9s", 4, 4},
         {"latin-1 degree sign after the cut", "25\xB0", 2, 2},
         {"a sequence that may be 8-bit text too", "x\xC9\xB0", 2, 1},
+        {"stray continuation bytes", "\x80\x80\x80\x80\x80", 3, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(whole_characters(c.text, c.bytes), c.kept) << c.what;
 }
