@@ -42,12 +42,8 @@ void set_caption(QLabel* label, const QString& words, const QString& name, int r
 }  // namespace
 
 void draw_diagram() {
-    if (!form6) return;
     // Nobody sees a hidden picture (the peak window hides it): it is drawn when it shows again.
-    if (form6->isVisible())
-        form6->draw();
-    else
-        form6->draw_when_shown();
+    if (form6 && form6->isVisible()) form6->draw();
 }
 
 Tform6::Tform6() : QWidget(nullptr, Qt::Window) {
@@ -149,7 +145,8 @@ void Tform6::resizeEvent(QResizeEvent*) {
 
 bool Tform6::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) guarded([this] { init_active(); });
-    if (e->type() == QEvent::Show && picture_stale_) guarded([this] { draw(); });
+    // Whatever changed while it was hidden (the peak window's commands) is shown.
+    if (e->type() == QEvent::Show) guarded([this] { draw(); });
     return QWidget::event(e);
 }
 
@@ -162,7 +159,6 @@ void Tform6::diagram_draw_axis(double x_from, double y, double x_to) {
 }
 
 void Tform6::draw() {
-    picture_stale_ = false;
     PlotPicture* picture = ui.Image1;
     PlotCanvas& canvas = picture->canvas;
     const RedrawScope redraw(picture);

@@ -27,8 +27,6 @@ public:
 
     // Redraws the picture from the working data (draw_diagram).
     void draw();
-    // draw_diagram of a hidden window: the picture is made when the window shows.
-    void draw_when_shown() { picture_stale_ = true; }
     // The captions of the calculated reflections, the measured reflections and the profile:
     // each names its data while they are there, and is hidden once they are gone.
     void show_captions();
@@ -66,7 +64,6 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
-    bool picture_stale_ = false;  // a redraw was asked for while hidden
     void build_definition();
     void bind_events();
     void lay_out();
