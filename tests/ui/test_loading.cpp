@@ -450,17 +450,19 @@ private slots:
         QCOMPARE(peaks.peak_lambda2, 0.0);
         QCOMPARE(peaks.peak_ratio, 0.5);
         QVERIFY(profile.profile_anode.empty());
+    }
 
-        // A K-alpha below 0 is no wavelength either; 0 stands for none known.
-        World again;
-        again.start();
-        again.svc.dialog_results.push_back(chosen(xfit_file(again, "scan.txt", {"  20.000"})));
+    // A K-alpha below 0 is no wavelength either; 0 stands for none known.
+    void a_negative_k_alpha_is_refused() {
+        World w;
+        w.start();
+        w.svc.dialog_results.push_back(chosen(xfit_file(w, "scan.txt", {"  20.000"})));
         form1->ui.XFITFormat1->trigger();
         wait_for_dialog();
         choose_source("Cu");
         flilambda->ui.Edit54->setText("-1.54439");
         press_ok();
-        QCOMPARE(again.svc.errors, QStringList{"Lambda2 error!\nA wavelength cannot be negative."});
+        QCOMPARE(w.svc.errors, QStringList{"Lambda2 error!\nA wavelength cannot be negative."});
         QVERIFY(flilambda->isVisible());
         QCOMPARE(peaks.peak_count, 0);
     }
