@@ -275,7 +275,8 @@ bool TForm7::event(QEvent* e) {
 void TForm7::init_active() {
     if (form6) form6->hide();
     frame.vfactor = 1.0;  // the scale arrows keep their position
-    peaks.peak_file_name.clear();
+    // The peaks keep their file's name: what this window changes in the list, the list's
+    // fingerprint tells, so a new range reads the file again only while the list is the file's.
     frame.end_drag();
     show_fitted(ui.Panel1, file_part_text(profile.profile_file_name) + ":  " + text_of(profile.profile_title));
     show_peaks();

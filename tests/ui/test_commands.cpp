@@ -172,7 +172,6 @@ private slots:
             Form7->show();
             QVERIFY(QTest::qWaitForWindowExposed(Form7));
             Form7->init_active();
-            peaks.peak_file_name = "/data/quartz.dif";  // which the activation forgets
             show_loaded_data();  // as every command ends
             QCOMPARE(full_text(Form7->ui.Panel1), QString("quartz.raw: Quartz scan"));
             QVERIFY(Form7->ui.Panel21->isVisibleTo(Form7));

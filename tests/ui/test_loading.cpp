@@ -467,7 +467,7 @@ private slots:
         QCOMPARE(peaks.peak_count, 0);
     }
 
-    // A visit to the peak window (which forgets peak_file_name) while the dialog waits: the
+    // A visit to the peak window while the dialog waits: the
     // load keeps its own file; the dialog's choice is cleared, the wavelength box keeps its text.
     void a_visit_elsewhere_keeps_the_waiting_file() {
         World w;

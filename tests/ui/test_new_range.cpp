@@ -2,12 +2,16 @@
 // cropped, peaks kept with their types, refusals that change nothing, the reflections
 // regenerated for the new range.
 #include <QAbstractButton>
+#include <QLabel>
 #include <QListWidget>
+#include <QTableWidget>
 #include <memory>
 
 #include "angle_range.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "label_text.h"
+#include "peak_fixtures.h"
 #include "peak_window.h"
 #include "peak_files.h"
 #include "profile_files.h"
@@ -420,6 +424,50 @@ private slots:
         redraw("10", "70");
         QCOMPARE(peaks.peak_count, 4);
         QCOMPARE(w.svc.questions.size(), 2);
+        QCOMPARE(w.svc.errors, QStringList());
+    }
+
+    // Peaks loaded from a file stay named by it through a visit to the peak window, and are
+    // read from it again while the list is still the file's; once edited there, no longer.
+    void a_visit_to_the_peak_window_keeps_the_peak_file() {
+        World w;
+        w.start();
+        const fs::path raw = zincite();
+        if (raw.empty()) QSKIP("no shared testdata folder beside the project");
+        w.svc.dialog_results.push_back(chosen(raw));
+        form1->ui.SiemensFormatraw1->trigger();
+        const fs::path dif = bruker_peak_file(w, "zincite.dif", profile.profile_lambda, {31.77, 34.42, 36.25, 56.6});
+        w.svc.dialog_results.push_back(chosen(dif));
+        form1->ui.SiemensFormatdif1->trigger();
+        QCOMPARE(w.svc.errors, QStringList());
+
+        form1->page1.Color95Button2->click();  // "Diagram"
+        QVERIFY(QTest::qWaitForWindowActive(Form7));
+        QCOMPARE(peaks.peak_file_name, dif.string());
+        QCOMPARE(full_text(form1->ui.Label50), QString("File: zincite.dif"));
+        QCOMPARE(full_text(form6->ui.Label2), QString("Measured reflections: zincite.dif"));
+        form1->ui.PeakFile1->trigger();  // dif.out
+        QVERIFY(file_text(w.dir() / "dif.out").find("zincite.dif") != std::string::npos);
+
+        // The file gives its peaks back: no question, all four return with the wider range.
+        redraw("33", "40");
+        QCOMPARE(peaks.peak_count, 2);
+        redraw("30", "60");
+        QCOMPARE(peaks.peak_count, 4);
+        QCOMPARE(w.svc.questions.size(), 0);
+
+        // A peak deleted here: still the file's peaks, named so, but no longer its list.
+        QTableWidget* grid = Form7->ui.StringGrid2;
+        const QPoint at = grid->visualItemRect(grid->item(0, 1)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(peaks.peak_count, 3);
+        QCOMPARE(full_text(form1->ui.Label50), QString("File: zincite.dif"));
+        w.svc.answers.push_back(Answer::yes);
+        redraw("33", "40");
+        QCOMPARE(w.svc.questions.size(), 1);
+        redraw("30", "60");
+        QCOMPARE(peaks.peak_count, 2);  // the file is not read over the edited list
         QCOMPARE(w.svc.errors, QStringList());
     }
 

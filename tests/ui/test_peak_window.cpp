@@ -537,7 +537,7 @@ private slots:
         form6->show();
         activate();
         QVERIFY(!form6->isVisible());
-        QVERIFY(peaks.peak_file_name.empty());
+        QCOMPARE(peaks.peak_file_name, std::string("/data/quartz.dif"));  // still the peaks' file
         QCOMPARE(Form7->frame.vfactor, 1.0);
         QCOMPARE(Form7->ui.UpDown2->position(), 30);
         QCOMPARE(grid_row(1)[0], QString(" 20.000"));
