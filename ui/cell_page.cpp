@@ -287,7 +287,8 @@ void regenerate_reflections() {
 }
 
 GenerationInputs generation_inputs() {
-    return {work_values.work_lambda, work_values.full_angle_min, work_values.full_angle_max};
+    return {work_values.work_lambda, work_values.full_angle_min, work_values.full_angle_max,
+            crystal.cell,           crystal.system_code,         crystal.space_group};
 }
 
 void follow_generation_inputs(const GenerationInputs& before, bool always) {
@@ -319,12 +320,16 @@ void Tform1::set_systeme() {
 
 void Tform1::set_numero() {
     note_focused_edit();
+    // The lines of the cell being typed go with their grids, as those of a wavelength being
+    // typed do: lines of the old cell would be paired as the new one's.
+    calc_refl.calc_count = 0;
     crystal.cell_file_name.clear();
     place_caption(35, "Calculated diagram");  // the Diagram's own caption follows the data after every command
     clear_calc_list();
     clear_result_grid();
     clear_start_grid();
     set_cell_constraints();
+    draw_diagram();  // without the lines dropped
 }
 
 void Tform1::verification() { check_cell_edit(); }

@@ -2,6 +2,9 @@
 // becomes visible because its handler calls these.
 #pragma once
 #include <QtCore/qnamespace.h>
+#include <string>
+
+#include "working_data.h"
 
 namespace torvan {
 
@@ -35,15 +38,18 @@ void calc_reflections();
 // the middle of the user's own focus change (a Tab out of the refinement page's wavelength box
 // would land in the "Current values" box and drop the list). A refusal leaves no list.
 void regenerate_reflections();
-// What the calculated reflections are generated for besides the cell: the working wavelength
-// and the full range.
+// What the calculated reflections are generated for: the working wavelength, the full range,
+// the cell, the system and the space group.
 struct GenerationInputs {
     double lambda = 0, angle_min = 0, angle_max = 0;
+    TCell cell;
+    std::string system_code, space_group;
     bool operator==(const GenerationInputs&) const = default;
 };
 GenerationInputs generation_inputs();
-// After a command that may have given the working wavelength or the full range a new value
-// (`before` is what it found): when it did, a result refined at another wavelength goes, and
+// After a command that may have given an input of the generation a new value (`before` is
+// what it found; "Save" reads the whole cell page): when it did, a result refined at another
+// wavelength goes, and
 // calculated reflections, where there are any, are generated again, the pairs take the angles
 // of their own indices, and both pages' lists and the start list follow (the command redraws
 // the Diagram). The page shown stays. `always`: the reflections are generated again even when neither changed (the

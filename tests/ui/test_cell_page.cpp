@@ -458,6 +458,55 @@ private slots:
         for (const PlotCanvas::Stroke& s : strokes) QVERIFY(s.colour != QColor(0, 128, 0));
     }
 
+    // Entering the a box starts a new cell: its grids empty, and the lines of the old cell go with
+    // them (they would be paired as the new cell's); the pairs stay, the Diagram drops its lines.
+    void the_a_box_drops_the_reflections_of_the_old_cell() {
+        World w;
+        cubic_example(w);
+        auto& p = page();
+        click(p.BitBtn2);
+        QCOMPARE(calc_refl.calc_count, int16_t(4));
+        selection.sel_count = 1;
+        std::vector<PlotCanvas::Stroke> strokes;
+        form6->ui.Image1->canvas.recording = &strokes;
+        p.edit1->setFocus(Qt::MouseFocusReason);
+        form6->ui.Image1->canvas.recording = nullptr;
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+        QCOMPARE(selection.sel_count, 1);
+        QVERIFY(!strokes.empty());
+        for (const PlotCanvas::Stroke& s : strokes) QVERIFY(s.colour != QColor(0, 128, 0));
+        p.edit1->selectAll();
+        QTest::keyClicks(p.edit1, "4.3");
+        QTest::keyClick(p.edit1, Qt::Key_Tab);
+        QCOMPARE(crystal.cell.a, 4.3);
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+    }
+
+    // "Save" reads the page as "Calc." does: a cell, system or space group it takes that the lines
+    // were not made of makes them again, or leaves none when the page gives none.
+    void saving_leaves_the_lines_of_the_page_it_read() {
+        World w;
+        copy_pos(w, "Q.pos");
+        cubic_example(w);
+        auto& p = page();
+        click(p.BitBtn2);
+        const TCalcReflections of_four = calc_refl;
+        p.edit2->setText("4.5");
+        click(p.Color95Button6);  // its dialog cancelled
+        QCOMPARE(crystal.cell.b, 4.5);
+        const TCalcReflections saved = calc_refl;
+        QVERIFY(!(saved == of_four));
+        click(p.BitBtn2);
+        QVERIFY(calc_refl == saved);  // what "Calc." makes of the same page
+        QVERIFY(w.svc.errors.isEmpty());
+
+        click_item(p.ListBox1, "Tetra.");  // its groups, none chosen
+        click(p.Color95Button6);
+        QCOMPARE(crystal.space_group, std::string());
+        QCOMPARE(w.svc.errors, QStringList{"No space group!"});
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
+    }
+
     // Compute starts from the cell in the working data: the refinement page's start boxes show
     // it as soon as a cell box or a reading of the page has stored it.
     void the_start_cell_shows_what_compute_starts_from() {
@@ -601,10 +650,12 @@ private slots:
         QVERIFY(calc_refl == list);
         QCOMPARE(p.edit1->text(), QString("4"));
 
-        // save: a zero value asks nothing; cancelled writes nothing
+        // save: a zero value asks nothing (the lines of the cell read go with a refusal of
+        // their own); cancelled writes nothing
         p.edit3->setText("0");
         click(p.Color95Button6);
-        QCOMPARE(w.svc.errors, QStringList{"No cell parameters!"});
+        QCOMPARE(w.svc.errors, (QStringList{"Cell parameters error!", "No cell parameters!"}));
+        QCOMPARE(calc_refl.calc_count, int16_t(0));
         QVERIFY(w.svc.dialogs_seen.size() == 1);  // the import's only
         p.edit3->setText("4");
         click(p.Color95Button6);
