@@ -49,11 +49,10 @@ struct GenerationInputs {
 GenerationInputs generation_inputs();
 // After a command that may have given an input of the generation a new value (`before` is
 // what it found; "Save" reads the whole cell page): when it did, a result refined at another
-// wavelength goes, and
-// calculated reflections, where there are any, are generated again, the pairs take the angles
-// of their own indices, and both pages' lists and the start list follow (the command redraws
-// the Diagram). The page shown stays. `always`: the reflections are generated again even when neither changed (the
-// cell may have).
+// wavelength goes, and calculated reflections, where there are any, are generated again, the
+// pairs take the angles of their own indices, and both pages' lists and the start list follow
+// (the command redraws the Diagram). The page shown stays. `always`: the reflections are
+// generated again even when no input changed.
 void follow_generation_inputs(const GenerationInputs& before, bool always = false);
 // Selection page.
 void clear_peak_list();
