@@ -7,6 +7,11 @@
 //   riet:SEED cpi:SEED      a profile (Rietveld .dat, CPI .cpi)
 //   pair-peaks:SEED pair-cell:SEED   sound XFIT peaks and the .cry cell they pair with (the
 //                           same SEED gives the same crystal): the opening of a seed
+//   xtal-cell:SEED xtal-peaks:SEED xtal-dif:SEED xtal-riet:SEED xtal-cpi:SEED
+//                           a crystal of any system in Mo, Cu, Co or Fe K-alpha (crystal_of):
+//                           its .cry cell (a little off), its XFIT peaks (no wavelength: the
+//                           Lambda dialog asks), its Bruker .dif peaks with the wavelength, its
+//                           Rietveld and CPI profiles with the wavelength or without
 //   bytes:SEED.EXT          random bytes
 //   cut:SEED:DIR/NAME       a real file cut short;  flip:SEED:DIR/NAME  with bytes changed
 //   empty.EXT  missing.EXT  an empty file, a name that does not exist
@@ -20,10 +25,15 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 
+#include "crystal_model.h"
 #include "monkey.h"
 #include "number_text.h"
 
@@ -218,10 +228,10 @@ Scan draw_scan(Rng& r) {
     return s;
 }
 
-std::string rietveld_text(Rng& r) {
-    const Scan s = draw_scan(r);
-    std::string text = crlf({"SampleIdent LaB6 monkey DataFileName m.dat", "",
-                             r.chance(80) ? "Alpha1 1.54056 Alpha2 1.54439 Ratio 0.5" : "Alpha1 x Ratio 0", "",
+// A Rietveld profile: the title line, the radiation line, the scan's start, step and end, then
+// ten counts a line.
+std::string rietveld_file(const std::string& title, const std::string& radiation, const Scan& s) {
+    std::string text = crlf({"SampleIdent " + title + " DataFileName m.dat", "", radiation, "",
                              fixed(s.start, 3) + " " + fixed(s.step, 4) + " " + fixed(s.end, 3)});
     for (std::size_t i = 0; i < s.counts.size(); i += 10) {
         std::string line;
@@ -231,13 +241,218 @@ std::string rietveld_text(Rng& r) {
     return text;
 }
 
-std::string cpi_text(Rng& r) {
-    const Scan s = draw_scan(r);
+// A CPI profile: start, end and step, the anode and the wavelength, the title, then one count a line.
+std::string cpi_file(const std::string& title, const std::string& anode, const std::string& lambda, const Scan& s) {
     std::vector<std::string> lines = {"SIETRONICS XRD SCAN", fixed(s.start, 3), fixed(s.end, 3), fixed(s.step, 4),
-                                      r.chance(80) ? "Cu" : "", r.chance(80) ? "1.54180" : "0",
-                                      "16-Dec-2026", "1", "SampleIdent LaB6 monkey", "SCANDATA"};
+                                      anode, lambda, "16-Dec-2026", "1", "SampleIdent " + title, "SCANDATA"};
     lines.insert(lines.end(), s.counts.begin(), s.counts.end());
     return crlf(lines);
+}
+
+std::string rietveld_text(Rng& r) {
+    const Scan s = draw_scan(r);
+    return rietveld_file("LaB6 monkey", r.chance(80) ? "Alpha1 1.54056 Alpha2 1.54439 Ratio 0.5" : "Alpha1 x Ratio 0", s);
+}
+
+std::string cpi_text(Rng& r) {
+    const Scan s = draw_scan(r);
+    const std::string anode = r.chance(80) ? "Cu" : "";
+    const std::string lambda = r.chance(80) ? "1.54180" : "0";
+    return cpi_file("LaB6 monkey", anode, lambda, s);
+}
+
+// ---------------------------------------------------------------- crystals of every system
+
+// The lines of a crystal in its wavelength: every d of indices up to 2-theta `max_angle`, the
+// equivalents (the same d) once, by increasing angle.
+struct Line {
+    double two_theta;
+    int h, k, l;
+};
+
+std::vector<Line> crystal_lines(const CellParams& cell, double lambda, double max_angle) {
+    const auto g = reciprocal_metric(cell);
+    if (!g) return {};
+    const double d_min = lambda / (2 * std::sin(max_angle * kRadPerDeg / 2));
+    // |h| = |r . a| <= a / d for the reciprocal vector r of h k l.
+    const int hm = static_cast<int>(cell.a / d_min) + 1, km = static_cast<int>(cell.b / d_min) + 1,
+              lm = static_cast<int>(cell.c / d_min) + 1;
+    std::vector<std::pair<double, Line>> all;  // by d
+    for (int h = -hm; h <= hm; ++h)
+        for (int k = -km; k <= km; ++k)
+            for (int l = 0; l <= lm; ++l) {
+                const double q = test::inv_d2(*g, h, k, l);
+                if (!(q > 0)) continue;
+                const double d = 1 / std::sqrt(q);
+                if (d < d_min) continue;
+                if (const auto angle = two_theta_of(d, lambda)) all.push_back({d, {*angle, h, k, l}});
+            }
+    std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+    std::vector<Line> lines;
+    double last = 0;
+    for (const auto& [d, line] : all) {
+        if (!lines.empty() && std::fabs(d - last) < 1e-7 * d) continue;
+        lines.push_back(line);
+        last = d;
+    }
+    return lines;
+}
+
+// A crystal of the system its seed draws, with a group of that system without reflection
+// conditions (or none at all), and the anode of its radiation (row of anode_table).
+struct Crystal {
+    const char* system;
+    const char* group;
+    CellParams cell;
+    int anode;
+};
+
+Crystal crystal_of(uint64_t seed) {
+    Rng r(seed * 7919 + 13);
+    auto in = [&](double lo, double hi) { return lo + (hi - lo) * r.below(10001) / 10000.0; };
+    struct System {
+        const char* code;
+        const char* group;  // no conditions, as "No ext."
+    };
+    static const std::array<System, 7> systems = {{{"CUBI", "PM-3M"}, {"QUAD", "P4/MMM"}, {"ORTH", "PMMM"},
+                                                   {"HEXA", "P6/MMM"}, {"RHOM", "R-3M"}, {"MONO", "P2/M"},
+                                                   {"TRIC", "P-1"}}};
+    const System& s = r.pick(systems);
+    Crystal c{s.code, r.chance(50) ? "No ext." : s.group, {}, 0};
+    const std::string code = s.code;
+    const double a = in(3.2, 6.5);
+    if (code == "CUBI") c.cell = {a, a, a, 90, 90, 90};
+    if (code == "QUAD") c.cell = {a, a, in(3.0, 9.5), 90, 90, 90};
+    if (code == "ORTH") c.cell = {a, in(3.5, 9.0), in(3.5, 9.0), 90, 90, 90};
+    if (code == "HEXA") c.cell = {a, a, in(4.0, 9.0), 90, 90, 120};
+    if (code == "RHOM") {
+        const double alpha = in(50, 85);
+        c.cell = {a + 1, a + 1, a + 1, alpha, alpha, alpha};
+    }
+    if (code == "MONO") c.cell = {a, in(4.0, 9.0), in(4.0, 9.0), 90, in(92, 118), 90};
+    if (code == "TRIC") c.cell = {a, in(4.0, 8.0), in(4.0, 8.0), in(80, 100), in(95, 110), in(80, 100)};
+    static const std::array<int, 4> anodes = {1, 2, 3, 4};  // Mo, Cu, Co, Fe
+    c.anode = r.pick(anodes);
+    return c;
+}
+
+const TAnodeRow& anode_of(const Crystal& c) { return anode_table[static_cast<std::size_t>(c.anode - 1)]; }
+
+// The mean wavelength of K-alpha1 and K-alpha2 in the ratio 0.5, as a file that gives both says.
+double doublet_mean(const TAnodeRow& a) { return (a.kalpha1 + 0.5 * a.kalpha2) / 1.5; }
+
+// The peaks a measurement of the crystal in `lambda` finds: its first 40 lines from 8 degrees
+// up to 140, each within 0.004 degree.
+std::vector<double> crystal_peaks(const Crystal& c, double lambda, uint64_t seed) {
+    Rng r(seed * 31 + 5);
+    std::vector<double> peaks;
+    for (const Line& l : crystal_lines(c.cell, lambda, 140))
+        if (l.two_theta >= 8 && peaks.size() < 40) peaks.push_back(l.two_theta + r.between(-4, 4) * 0.001);
+    return peaks;
+}
+
+// The cell file of the crystal: lengths off by up to 1e-4 of themselves and free angles by up
+// to 0.01 degree, the system's ties kept, so that a refinement has something to do.
+std::string crystal_cell_text(uint64_t seed) {
+    const Crystal c = crystal_of(seed);
+    Rng r(seed * 17 + 3);
+    const std::string code = c.system;
+    auto off = [&](double v) { return v * (1 + r.between(-10, 10) * 1e-5); };
+    CellParams p = c.cell;
+    p.a = off(p.a);
+    p.b = code == "CUBI" || code == "QUAD" || code == "HEXA" || code == "RHOM" ? p.a : off(p.b);
+    p.c = code == "CUBI" || code == "RHOM" ? p.a : off(p.c);
+    if (code == "RHOM") p.alpha = p.beta = p.gamma = p.alpha + r.between(-10, 10) * 1e-3;
+    if (code == "MONO") p.beta += r.between(-10, 10) * 1e-3;
+    if (code == "TRIC")
+        for (double* angle : {&p.alpha, &p.beta, &p.gamma}) *angle += r.between(-10, 10) * 1e-3;
+    std::string numbers;
+    for (double v : {p.a, p.b, p.c}) numbers += fixed(v, 4) + " ";
+    for (double v : {p.alpha, p.beta, p.gamma}) numbers += fixed(v, 3) + " ";
+    return crlf({"monkey crystal " + std::to_string(seed), code, c.group, numbers});
+}
+
+// XFIT peaks in the mean K-alpha of the crystal's anode, which the Lambda dialog gives.
+std::string crystal_xfit_text(uint64_t seed) {
+    const Crystal c = crystal_of(seed);
+    std::vector<std::string> lines = {"  Peak  Code    d-spacing   Th2      FWHM   "};
+    for (double angle : crystal_peaks(c, anode_of(c).kalpha_mean, seed))
+        lines.push_back("  1  K1   12.345  0.0123   3.5512   0.2211" + fixed(angle, 3) + "   0.05  77");
+    return crlf(lines);
+}
+
+// A Bruker DIF2 peak list with the crystal's K-alpha1, K-alpha2 and ratio 0.5: a 256-byte block
+// (the magic "DIF2" at 0, the block count at 4, the title at 8, the anode at 188, K-alpha1,
+// K-alpha2 and the ratio as floats at 190, 194 and 198), a second block of 96 bytes (its length
+// at 256, the peak count at 262, the low angle at 278), then 16-byte records (the angle and the
+// intensity as floats); little-endian, blanks elsewhere.
+std::string crystal_dif_bytes(uint64_t seed) {
+    const Crystal c = crystal_of(seed);
+    const TAnodeRow& a = anode_of(c);
+    const std::vector<double> peaks = crystal_peaks(c, doublet_mean(a), seed);
+    Rng r(seed + 11);
+    std::string b(352 + 16 * peaks.size(), ' ');
+    auto put = [&](std::size_t at, auto v) {
+        char raw[sizeof v];
+        std::memcpy(raw, &v, sizeof v);
+        for (std::size_t i = 0; i < sizeof v; ++i) b[at + i] = raw[i];  // little-endian host, as the writers
+    };
+    b.replace(0, 4, "DIF2");
+    put(4, int16_t{1});
+    b.replace(8, 13, "monkey peaks ");
+    b.replace(188, 2, std::string(a.code));
+    put(190, static_cast<float>(a.kalpha1));
+    put(194, static_cast<float>(a.kalpha2));
+    put(198, 0.5f);
+    put(256, int16_t{96});
+    put(262, static_cast<int16_t>(peaks.size()));
+    put(274, 0.0f);
+    put(278, peaks.empty() ? 0.0f : static_cast<float>(peaks.front()));
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        put(352 + 16 * i, static_cast<float>(peaks[i]));
+        put(352 + 16 * i + 4, static_cast<float>(r.between(10, 100)));
+    }
+    return b;
+}
+
+// A measured pattern of the crystal from 10 to 100 degrees: background and a peak at each line,
+// in the crystal's wavelength; whether the file says it is the seed's draw.
+struct CrystalScan {
+    Scan scan;
+    const TAnodeRow* anode;  // none: the file names no wavelength
+    const TAnodeRow* measured;
+};
+
+CrystalScan crystal_scan(uint64_t seed) {
+    const Crystal c = crystal_of(seed);
+    Rng r(seed * 3 + 1);
+    CrystalScan out{{10, 0.02, 100, {}}, r.chance(30) ? nullptr : &anode_of(c), &anode_of(c)};
+    std::vector<double> lines;
+    for (const Line& l : crystal_lines(c.cell, doublet_mean(*out.measured), 100)) lines.push_back(l.two_theta);
+    const int n = static_cast<int>((out.scan.end - out.scan.start) / out.scan.step) + 1;
+    for (int i = 0; i < n; ++i) {
+        const double x = out.scan.start + i * out.scan.step;
+        double y = 50;
+        for (double p : lines)
+            if (std::fabs(x - p) < 0.5) y += 1500 * std::exp(-(x - p) * (x - p) / 0.005);
+        out.scan.counts.push_back(std::to_string(static_cast<long>(y)));
+    }
+    return out;
+}
+
+std::string crystal_rietveld_text(uint64_t seed) {
+    const CrystalScan cs = crystal_scan(seed);
+    return rietveld_file("monkey crystal",
+                         cs.anode ? "Alpha1 " + fixed(cs.anode->kalpha1, 5) + " Alpha2 " + fixed(cs.anode->kalpha2, 5) +
+                                        " Ratio 0.5"
+                                  : "Alpha1 0 Alpha2 0 Ratio 0",
+                         cs.scan);
+}
+
+std::string crystal_cpi_text(uint64_t seed) {
+    const CrystalScan cs = crystal_scan(seed);
+    return cpi_file("monkey crystal", cs.anode ? std::string(cs.anode->code) : std::string(),
+                    cs.anode ? fixed(doublet_mean(*cs.anode), 5) : "0", cs.scan);
 }
 
 std::string random_bytes(Rng& r, int size) {
@@ -248,7 +463,7 @@ std::string random_bytes(Rng& r, int size) {
 
 std::string read_all(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) throw std::runtime_error("missing test data file " + p.string());
+    if (!in) throw SetupError("the test data file " + p.string() + " is missing");
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
@@ -283,24 +498,50 @@ std::vector<FilterEntry> filter_entries(const QString& filter) {
 std::string generated_of(Rng& r, const FilterEntry& e) {
     const std::string seed = std::to_string(r.below(100000));
     const std::string& ext = e.ext;
-    if (ext == "cry") return "cry:" + seed;
+    // Half the cells, peaks and profiles are of a crystal of any system, in any of four wavelengths.
+    const bool crystal = r.chance(50);
+    if (ext == "cry") return (crystal ? "xtal-cell:" : "cry:") + seed;
     if (ext == "ics") return "ics:" + seed;
-    if (ext == "txt") return "xfit:" + seed;
+    if (ext == "txt") return (crystal ? "xtal-peaks:" : "xfit:") + seed;
+    if (ext == "dif") return r.chance(85) ? "xtal-dif:" + seed : "bytes:" + seed + ".dif";
     if (ext == "dat" && e.winfit) return "winfit:" + seed;
-    if (ext == "dat") return r.chance(80) ? "riet:" + seed : std::string("data:") + kNegative[1];
-    if (ext == "cpi") return "cpi:" + seed;
+    if (ext == "dat") return r.chance(80) ? (crystal ? "xtal-riet:" : "riet:") + seed : std::string("data:") + kNegative[1];
+    if (ext == "cpi") return (crystal ? "xtal-cpi:" : "cpi:") + seed;
     if (ext == "raw") return r.chance(85) ? std::string("data:") + r.pick(kRealProfiles) : std::string("data:") + kNegative[0];
     return "bytes:" + seed + "." + ext;
 }
 
 }  // namespace
 
-fs::path shared_testdata() { return fs::path(TORVAN_SHARED_DIR) / "testdata"; }
+CrystalInfo crystal_info(uint64_t seed) {
+    const Crystal c = crystal_of(seed);
+    return {c.system, c.anode, crystal_scan(seed).anode != nullptr};
+}
+
+fs::path shared_testdata() {
+    // Another folder for the test of a missing one.
+    const char* other = std::getenv("TORVAN_MONKEY_TESTDATA");
+    return other && *other ? fs::path(other) : fs::path(TORVAN_SHARED_DIR) / "testdata";
+}
+
+std::optional<std::string> missing_testdata() {
+    const fs::path dir = shared_testdata();
+    if (!fs::is_directory(dir)) return "the shared test data folder " + dir.string() + " is missing";
+    for (const char* name : kRealProfiles)
+        if (!fs::is_regular_file(dir / name)) return "the test data file " + (dir / name).string() + " is missing";
+    for (const char* name : kNegative)
+        if (!fs::is_regular_file(dir / name)) return "the test data file " + (dir / name).string() + " is missing";
+    return std::nullopt;
+}
 
 fs::path materialise(const std::string& recipe, const fs::path& dir) {
     auto after = [&](std::string_view prefix) { return recipe.substr(prefix.size()); };
     auto seed_of = [](const std::string& s) { return static_cast<uint64_t>(std::stoull(s)); };
-    if (recipe.starts_with("data:")) return shared_testdata() / after("data:");
+    if (recipe.starts_with("data:")) {
+        const fs::path p = shared_testdata() / after("data:");
+        if (!fs::is_regular_file(p)) throw SetupError("the test data file " + p.string() + " is missing");
+        return p;
+    }
     if (recipe == "dir") return dir;
     if (recipe.starts_with("missing")) return dir / recipe;
     if (recipe.starts_with("save:")) {
@@ -329,6 +570,19 @@ fs::path materialise(const std::string& recipe, const fs::path& dir) {
     } else if (recipe.starts_with("pair-cell:")) {
         write_all(target.string() + ".cry", pair_cell_text(seed_of(after("pair-cell:"))));
         return target.string() + ".cry";
+    } else if (recipe.starts_with("xtal-")) {
+        const std::size_t colon = recipe.find(':');
+        const std::string kind = recipe.substr(5, colon - 5);
+        const uint64_t seed = seed_of(recipe.substr(colon + 1));
+        const std::map<std::string, std::pair<std::string, std::function<std::string(uint64_t)>>> made = {
+            {"cell", {".cry", crystal_cell_text}},      {"peaks", {".txt", crystal_xfit_text}},
+            {"dif", {".dif", crystal_dif_bytes}},       {"riet", {".dat", crystal_rietveld_text}},
+            {"cpi", {".cpi", crystal_cpi_text}}};
+        const auto it = made.find(kind);
+        if (it == made.end()) throw std::runtime_error("unknown file recipe " + recipe);
+        const std::string named = target.string() + it->second.first;
+        write_all(named, it->second.second(seed));
+        return named;
     } else if (recipe.starts_with("winfit:") || recipe.starts_with("riet:") || recipe.starts_with("cpi:")) {
         const std::size_t colon = recipe.find(':');
         Rng r(seed_of(recipe.substr(colon + 1)));

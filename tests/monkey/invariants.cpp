@@ -13,6 +13,7 @@
 #include <string>
 
 #include "angles.h"
+#include "crystal_model.h"
 #include "monkey.h"
 #include "working_data.h"
 
@@ -86,6 +87,39 @@ void check_calculated_lines(Checks& c) {
         if (stored < work_values.full_angle_min - edge || stored > work_values.full_angle_max + edge) {
             c.fail("calculated line outside the full range", which + ", range " + std::to_string(work_values.full_angle_min) +
                                                                  " .. " + std::to_string(work_values.full_angle_max));
+            return;
+        }
+    }
+}
+
+// A list is generated only from a cell, a system and a space group: one held without them
+// was kept through a refused generation. And each line's d is the one its own indices give in
+// the working cell: a list of another cell would be paired and refined as this one. The
+// program computes d with its truncated degree constant (57.2957), which moves 1/d^2 by up to
+// about 5e-6 of itself, and shows an entry with the indices of an equivalent whose d lies
+// within 1e-5 of the entry's; the stored d is a 32-bit float (2^-24 of itself). A line off by
+// 2e-5 of its d is of another cell.
+void check_line_cell(Checks& c) {
+    if (calc_refl.calc_count <= 0) return;
+    const TCell& w = crystal.cell;
+    if (crystal.system_code.empty() || crystal.space_group.empty()) {
+        c.fail("calculated lines the inputs refuse", std::to_string(calc_refl.calc_count) + " lines, system \"" +
+                                                         crystal.system_code + "\", space group \"" +
+                                                         crystal.space_group + "\"");
+        return;
+    }
+    const CellParams cell{w.a, w.b, w.c, w.alpha, w.beta, w.gamma};
+    for (int i = 1; i <= calc_refl.calc_count; ++i) {
+        const int h = calc_refl.calc_h[i], k = calc_refl.calc_k[i], l = calc_refl.calc_l[i];
+        const std::optional<double> d = d_spacing_of(cell, h, k, l);
+        const double stored = calc_refl.calc_d[i];
+        if (!d || std::fabs(stored - *d) > 2e-5 * *d) {
+            c.fail("calculated line of another cell",
+                   "line " + std::to_string(i) + " (" + std::to_string(h) + " " + std::to_string(k) + " " +
+                       std::to_string(l) + ") d " + std::to_string(stored) + ", the cell " + std::to_string(w.a) + " " +
+                       std::to_string(w.b) + " " + std::to_string(w.c) + " " + std::to_string(w.alpha) + " " +
+                       std::to_string(w.beta) + " " + std::to_string(w.gamma) + " gives " +
+                       (d ? std::to_string(*d) : std::string("none")));
             return;
         }
     }
@@ -186,6 +220,7 @@ std::vector<Failure> check_working_data() {
         c.ordered("calc_d decreasing", calc_refl.calc_d[i], calc_refl.calc_d[i - 1]);
     }
     check_calculated_lines(c);
+    check_line_cell(c);
     for (int i = 2; i <= selection.sel_count; ++i)
         c.ordered("sel_obs_2theta increasing", selection.sel_obs_2theta[i - 1], selection.sel_obs_2theta[i]);
     for (int i = 1; i <= peaks.peak_count; ++i)

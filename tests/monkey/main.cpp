@@ -7,6 +7,9 @@
 //   torvan_monkey --replay FILE [--out FILE]       one sequence, in this program
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -25,6 +28,7 @@
 #include "number_text.h"
 #include "peak_window.h"
 #include "refinement_driver.h"
+#include "refinement_page.h"
 #include "routines.h"
 #include "vcl_grid.h"
 #include "windows.h"
@@ -58,6 +62,8 @@ private slots:
         PlayResult r;
         try {
             r = replay(read_case(file.toStdString()));
+        } catch (const SetupError& e) {
+            QSKIP(qPrintable(QString("set-up error, not the program's: ") + e.what()));
         } catch (const std::exception& e) {
             QFAIL(e.what());  // a step the table no longer knows, or a file that cannot be made
         }
@@ -101,28 +107,39 @@ private slots:
                               "pair without its peak", "pair without its reflection", "profile_intensity outside 0..100",
                               "mark marked_calc",     "order calc_2theta increasing",     "non-finite profile_angle",
                               "peak_type outside 0..5", "calculated line of another wavelength",
-                              "calculated line outside the full range"};
+                              "calculated line outside the full range", "calculated line of another cell",
+                              "calculated line of another cell", "calculated lines the inputs refuse",
+                              "calculated lines the inputs refuse"};
         for (int i = 0; i < static_cast<int>(std::size(rows)); ++i) QTest::newRow(rows[i]) << i << rows[i];
     }
     void the_checks_catch_planted_faults() {
         QFETCH(int, fault);
         QFETCH(QString, signature);
         reset_working_data();
-        // Two peaks, two reflections, one pair of them, a profile of three points.
+        // Two peaks, the reflections 1 0 0 and 1 1 0 of a cubic cell, one pair of them, a profile
+        // of three points.
+        crystal.system_code = "CUBI";
+        crystal.space_group = "No ext.";
+        const double a = 4.4335;
+        crystal.cell = {a, a, a, 90, 90, 90};
+        work_values.work_lambda = 1.5406;
+        calc_refl.calc_count = 2;
+        for (int i = 1; i <= 2; ++i) {  // d = a / sqrt(h^2 + k^2 + l^2), Bragg's law
+            calc_refl.calc_h[i] = 1;
+            calc_refl.calc_k[i] = static_cast<int16_t>(i - 1);
+            calc_refl.calc_d[i] = static_cast<float>(a / std::sqrt(i));
+            calc_refl.calc_2theta[i] = static_cast<float>(114.5914 * std::asin(1.5406 / (2 * a / std::sqrt(i))));
+        }
+        const float line = calc_refl.calc_2theta[2];  // 28.45
         peaks.peak_count = 2;
         peaks.peak_angle[1] = 20.0;
-        peaks.peak_angle[2] = 30.0;
+        peaks.peak_angle[2] = line + 0.1;
         peaks.peak_angle_min = 18;
         peaks.peak_angle_max = 32;
-        calc_refl.calc_count = 2;
-        calc_refl.calc_2theta[1] = 20.01f;
-        calc_refl.calc_2theta[2] = 29.9f;
-        work_values.work_lambda = 1.5406;
-        for (int i = 1; i <= 2; ++i)  // Bragg's law
-            calc_refl.calc_d[i] = static_cast<float>(1.5406 / (2 * std::sin(calc_refl.calc_2theta[i] / 114.5914)));
         selection.sel_count = 1;
-        selection.sel_obs_2theta[1] = 30.0f;
-        selection.sel_calc_2theta[1] = 29.9f;
+        selection.sel_obs_2theta[1] = static_cast<float>(peaks.peak_angle[2]);
+        selection.sel_calc_2theta[1] = line;
+        selection.sel_h[1] = selection.sel_k[1] = 1;
         profile.profile_count = 3;
         for (int i = 1; i <= 3; ++i) {
             profile.profile_angle[i] = 10.0f + i;
@@ -139,8 +156,8 @@ private slots:
         case 0: crystal.cell.b = std::numeric_limits<double>::quiet_NaN(); break;
         case 1: peaks.peak_count = kMaxPeaks + 1; break;
         case 2: work_values.full_angle_max = 5; break;
-        case 3: selection.sel_obs_2theta[1] = 30.0001f; break;  // a pair made of no peak
-        case 4: selection.sel_calc_2theta[1] = 29.95f; break;   // nor of a reflection
+        case 3: selection.sel_obs_2theta[1] += 0.0001f; break;  // a pair made of no peak
+        case 4: selection.sel_calc_2theta[1] += 0.05f; break;   // nor of a reflection
         case 5: profile.profile_intensity[3] = 100.5f; break;
         case 6: marks.marked_calc = -2; break;
         case 7: calc_refl.calc_2theta[1] = 35.0f; break;
@@ -148,6 +165,10 @@ private slots:
         case 9: peak_type[2] = 6; break;
         case 10: work_values.work_lambda = 1.78897; break;  // the lines of the old one kept
         case 11: work_values.full_angle_max = 25; break;
+        case 12: crystal.cell.a = crystal.cell.b = crystal.cell.c = 4.4336; break;  // a typed cell, the old lines kept
+        case 13: calc_refl.calc_l[2] = 1; break;  // 1 1 1 with the d of 1 1 0
+        case 14: crystal.space_group.clear(); break;  // a refused generation that kept its list
+        case 15: crystal.system_code.clear(); break;
         }
         auto found = check_working_data();
         if (found.empty()) found = check_new_pairs(before);
@@ -160,6 +181,7 @@ private slots:
     // show sound data: a value not the entry's, an entry not shown, a row below the entries,
     // too few rows, a header of the other display mode, a count that is not the list's.
     void the_screen_checks_catch_planted_faults() {
+        if (const auto missing = missing_testdata()) QSKIP(missing->c_str());  // a set-up fault, not the program's
         Session s;
         // A step that applies and leaves everything sound, or the reason.
         auto play = [&](Step step) { return play_checked(s, std::move(step)); };
@@ -404,6 +426,7 @@ private slots:
     // Each panel or caption that names loaded data is caught when it shows another file's name
     // or value, shows data that are gone, or hides data that are there.
     void the_loaded_data_checks_catch_planted_faults() {
+        if (const auto missing = missing_testdata()) QSKIP(missing->c_str());  // a set-up fault, not the program's
         Session s;
         auto play = [&](Step step) { return play_checked(s, std::move(step)); };
         std::vector<Step> steps = sound_opening();
@@ -490,6 +513,10 @@ private slots:
         work_values.work_lambda = 1.5406;
         work_values.full_angle_max = 40;
         calc_refl.calc_d[1] = static_cast<float>(1.5406 / (2 * std::sin(24.9f / 114.5914)));
+        calc_refl.calc_h[1] = 1;  // 1 0 0 of a cubic cell
+        crystal.system_code = "CUBI";
+        crystal.space_group = "No ext.";
+        crystal.cell = {calc_refl.calc_d[1], calc_refl.calc_d[1], calc_refl.calc_d[1], 90, 90, 90};
         const PairSources before = pair_sources();
         QVERIFY(check_working_data().empty());
         QVERIFY(check_new_pairs(before).empty());
@@ -499,6 +526,172 @@ private slots:
         selection.sel_obs_2theta[1] = 30.5f;  // and now both
         QCOMPARE(check_new_pairs(before).size(), std::size_t(2));
         reset_working_data();
+    }
+
+    // A pair's indices change only by a command that pairs: new indices for a kept pair are
+    // caught after any other step, and taken after indices typed for it; a pair dropped or given
+    // a new calculated angle is no change.
+    void the_pair_index_check_catches_new_indices_without_pairing() {
+        {
+            reset_working_data();
+            selection.sel_count = 2;
+            for (int i = 1; i <= 2; ++i) {
+                selection.sel_obs_2theta[i] = 20.0f * i;
+                selection.sel_h[i] = static_cast<int16_t>(i);
+            }
+            const TSelection before = selection;
+            selection.sel_calc_2theta[1] = 19.9f;  // re-paired by indices
+            QVERIFY(check_pair_indices(before, false).empty());
+            selection.sel_k[2] = 1;  // the indices of the next line
+            const auto found = check_pair_indices(before, false);
+            QVERIFY(!found.empty());
+            QCOMPARE(QString::fromStdString(found.front().signature),
+                     QString("pair indices changed by a command that does not pair"));
+            QVERIFY(check_pair_indices(before, true).empty());
+            selection.sel_count = 1;  // the changed pair dropped
+            QVERIFY(check_pair_indices(before, false).empty());
+            reset_working_data();
+        }
+        Session s;
+        auto play = [&](Step step) { return play_checked(s, std::move(step)); };
+        for (const Step& step : sound_opening()) QCOMPARE(play(step), std::string());
+        QVERIFY(selection.sel_count >= 3);
+        const int16_t h = selection.sel_h[2];
+        selection.sel_h[2] = static_cast<int16_t>(h + 1);
+        const auto f = s.check();
+        QVERIFY2(f && f->signature == "pair indices changed by a command that does not pair",
+                 f ? f->signature.c_str() : "nothing found");
+        selection.sel_h[2] = h;
+        QVERIFY(s.check());  // the way back is such a change too
+        QVERIFY(!s.check());
+        // Indices typed for the first pair: another line's, taken.
+        QCOMPARE(play({"tab", {"Tform1:PageControl1", "2"}, {}, {}}), std::string());
+        const int16_t first_h = selection.sel_h[1], first_k = selection.sel_k[1];
+        const std::string other = first_k == 0 ? "1 1 0" : "1 0 0";
+        QCOMPARE(play({"cell", {"Tform1:StringGrid3", "0", "1", other, "enter"}, {}, {}}), std::string());
+        QVERIFY(selection.sel_h[1] != first_h || selection.sel_k[1] != first_k);
+    }
+
+    // The refinement held against the monkey's own model: the list after refinement of another
+    // cell, the refined values off the fit, a result kept for other pairs are caught; a result off
+    // by a unit in the last place of its floats is not.
+    void the_refinement_checks_catch_planted_faults() {
+        uint64_t seed = 1;
+        while (crystal_info(seed).system != "ORTH") ++seed;
+        Session s;
+        for (const Step& step : crystal_opening(seed)) {
+            const std::string why = play_checked(s, step);
+            QVERIFY2(why.empty(), why.c_str());
+        }
+        QVERIFY(refine_state.result && selection.sel_count >= 10);
+        QCOMPARE(s.paths().refined[2], 1L);
+        QCOMPARE(s.paths().judged[2], 1L);  // the fit was judged, and held
+        const RefinementResult result = *refine_state.result;
+        const RefineRequest request = refine_request_now(result);
+        const FitVerdict sound = check_refinement(result, selection, request);
+        QVERIFY2(sound.judged && !sound.failure, sound.failure ? sound.failure->detail.c_str() : sound.why_not.c_str());
+
+        // The calculated angles of the list from the values shown.
+        auto recompute = [](RefinementResult& r) {
+            for (RefinedPair& p : r.pairs) {
+                const auto d = d_spacing_of({r.cell.a, r.cell.b, r.cell.c, r.cell.alpha, r.cell.beta, r.cell.gamma}, p.h, p.k, p.l);
+                p.calc = *two_theta_of(*d, r.lambda);
+                p.diff = p.obs_less_zero - p.calc;
+            }
+        };
+        auto caught = [&](const RefinementResult& r, const TSelection& pairs, const char* signature) {
+            const FitVerdict v = check_refinement(r, pairs, request);
+            if (v.failure && v.failure->signature == signature) return true;
+            qWarning("%s", v.failure ? (v.failure->signature + ": " + v.failure->detail).c_str() : "nothing found");
+            return false;
+        };
+        {
+            RefinementResult r = result;  // b and c swapped when read back
+            std::swap(r.cell.b, r.cell.c);
+            QVERIFY(caught(r, selection, "list after refinement not from the refined values"));
+        }
+        {
+            RefinementResult r = result;  // an angle of the list 0.002 degree off
+            r.pairs[3].calc += 0.002;
+            QVERIFY(caught(r, selection, "list after refinement not from the refined values"));
+        }
+        {
+            RefinementResult r = result;  // a off the fit by 3e-5 of itself, the list following it
+            r.cell.a *= 1 + 3e-5;
+            recompute(r);
+            QVERIFY(caught(r, selection, "refined values not the least-squares fit"));
+            r = result;  // and by a unit in the float's last place: float noise, no fault
+            r.cell.a = std::nextafter(static_cast<float>(r.cell.a), 1e9f);
+            recompute(r);
+            const FitVerdict v = check_refinement(r, selection, request);
+            QVERIFY2(v.judged && !v.failure, v.failure ? v.failure->detail.c_str() : v.why_not.c_str());
+        }
+        {
+            TSelection other = selection;  // a result kept for pairs of other indices, or other angles
+            other.sel_h[1] = static_cast<int16_t>(other.sel_h[1] + 1);
+            QVERIFY(caught(result, other, "refined pairs not the pairs held"));
+            other = selection;
+            other.sel_obs_2theta[2] += 0.05f;
+            QVERIFY(caught(result, other, "list after refinement not from the refined values"));
+        }
+        // Through the session, as a swap when the result is read back would show it.
+        std::swap(refine_state.result->cell.b, refine_state.result->cell.c);
+        show_refined_values();
+        const auto f = s.check();
+        QVERIFY2(f && f->signature == "list after refinement not from the refined values", f ? f->signature.c_str() : "nothing found");
+    }
+
+    // The closing summary counts each path it names.
+    void the_paths_are_counted() {
+        uint64_t seed = 1;
+        while (crystal_info(seed).anode != 2) ++seed;  // Cu K-alpha
+        uint64_t other = 1;
+        while (crystal_info(other).anode != 1) ++other;  // Mo K-alpha
+        std::vector<Step> steps = crystal_opening(seed);
+        const std::vector<Step> more = {
+            {"type", {"Tform1:Edit34", "1.7902", "tab"}, {}, {}},  // a new start wavelength: re-paired by indices
+            {"menu", {"SiemensFormatdif1"}, "xtal-dif:" + std::to_string(other), {}},  // peaks in Mo K-alpha
+            {"tab", {"Tform1:PageControl1", "1"}, {}, {}},
+            {"item", {"Tform1:Panel2/QListWidget#0", "0"}, {}, {}},  // a system: its groups, none chosen
+            {"click", {"Tform1:BitBtn2"}, {}, {}},                  // "Calc.": no space group
+        };
+        steps.insert(steps.end(), more.begin(), more.end());
+        const PlayResult r = replay(steps);
+        QVERIFY2(!r.failure, r.failure ? (r.failure->signature + ": " + r.failure->detail).c_str() : "");
+        QCOMPARE(r.played, static_cast<int>(steps.size()));
+        QCOMPARE(r.paths.repairings, 1L);
+        QCOMPARE(r.paths.wavelength_loads, 1L);
+        QCOMPARE(r.paths.refused_generations, 1L);
+        long refined = 0;
+        for (long n : r.paths.refined) refined += n;
+        QCOMPARE(refined, 1L);
+    }
+
+    // Without the shared test data a run is refused as a set-up error, in a program of its own
+    // exit code, and keeps no case; so is a sequence that needs one of its files.
+    void a_missing_test_data_folder_is_a_setup_error() {
+        QTemporaryDir tmp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TORVAN_MONKEY_TESTDATA", tmp.filePath("none"));
+        auto run = [&](const QStringList& args) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QCoreApplication::applicationFilePath(), args);
+            p.waitForFinished(60000);
+            return std::pair(p.exitCode(), QString::fromUtf8(p.readAll()));
+        };
+        const auto [code, out] = run({"--run", "5", "--seed", "1", "--cases", tmp.filePath("cases")});
+        QCOMPARE(code, kSetupExit);
+        QVERIFY2(out.contains("set-up error") && out.contains("none"), qPrintable(out));
+        QVERIFY(!QDir(tmp.filePath("cases")).exists());
+        QFile one(tmp.filePath("one.txt"));
+        QVERIFY(one.open(QIODevice::WriteOnly));
+        one.write("menu SiemensFormatraw1 file=data:bruker_raw/xylib__BT86.raw\n");
+        one.close();
+        const auto [replayed, said] = run({"--replay", one.fileName()});
+        QCOMPARE(replayed, kSetupExit);
+        QVERIFY2(said.contains("set-up error"), qPrintable(said));
     }
 
     // A step may make a pair and drop its reflection: the pair was made of one.
@@ -565,6 +758,9 @@ int main(int argc, char** argv) {
                            cases.isEmpty() ? cases_dir() : std::filesystem::path(cases.toStdString()),
                            args.contains("-v"));
         }
+    } catch (const SetupError& e) {
+        std::cerr << "torvan_monkey: set-up error: " << e.what() << std::endl;
+        return kSetupExit;
     } catch (const std::exception& e) {
         std::cerr << "torvan_monkey: " << e.what() << std::endl;
         return 2;

@@ -9,11 +9,13 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <vector>
 
+#include "crystal_model.h"
 #include "plot_canvas.h"
 #include "working_data.h"
 
@@ -78,6 +80,37 @@ PairSources pair_sources();
 // asked: pairs outlive their lists.
 std::vector<Failure> check_new_pairs(const PairSources& before);
 
+// What a step did that the data alone do not say: whether it ran a command that pairs (the
+// automatic pairing, a pick on the Diagram, indices typed for a pair).
+struct CommandWatch {
+    bool paired = false;
+};
+// Follows those commands into `watch` (the windows must exist; `watch` must outlive them).
+void watch_pairing(CommandWatch& watch);
+// Pairs the step kept hold the measured angle and the indices they had (the calculated angle
+// may follow a new list), unless the step paired.
+std::vector<Failure> check_pair_indices(const TSelection& before, bool paired);
+
+// The request a refinement answered, as it stood after the "Compute" that made it: the system's
+// letter (its ties), the parameters refined (zero, wavelength, a*, b*, c*, alpha*, beta*,
+// gamma*), the zero model and the start (the zero in degrees of 2-theta, or e/R).
+struct RefineRequest {
+    char system = 0;
+    std::array<bool, 8> refined{};
+    int zero_model = 1;
+    double start_zero = 0, start_lambda = 0;
+    CellParams start_cell;
+};
+RefineRequest refine_request_now(const RefinementResult& result);
+// The result held against the pairs held: the list after refinement from the refined values,
+// and the values the least-squares fit where the fit converged (`judged`; else `why_not`).
+struct FitVerdict {
+    std::optional<Failure> failure;
+    bool judged = false;
+    std::string why_not;
+};
+FitVerdict check_refinement(const RefinementResult& result, const TSelection& pairs, const RefineRequest& request);
+
 // What the grids and boxes may show besides the working data, as the steps leave it: the
 // cells the user committed a text into (grid, row, column), which show the typed text until
 // the program takes it or refills them; the text the user last typed into a wavelength or range box,
@@ -124,11 +157,31 @@ void watch_typed_angles(TypedAngles& watch);
 // switch. Renews `watch` for the next step.
 std::vector<Failure> check_typed_angles(TypedAngles& watch);
 
+// The crystal of the "xtal-" recipes of a seed: its system's code, the row of its anode in
+// anode_table (Mo, Cu, Co, Fe: 1 to 4), and whether its profiles name the wavelength.
+struct CrystalInfo {
+    std::string system;
+    int anode = 0;
+    bool profile_names_wavelength = false;
+};
+CrystalInfo crystal_info(uint64_t seed);
+
 // Makes the file a recipe names (in `dir` for generated ones) and returns its path.
 std::filesystem::path materialise(const std::string& recipe, const std::filesystem::path& dir);
 // Draws a concrete recipe for a dialog showing `filter` (Qt form, ";;"-separated) opened on
 // entry `filter_index` (1-based), the format of the command.
 std::string draw_dialog_file(Rng& rng, const QString& filter, int filter_index, bool save);
+
+// How often the paths the checks watch were taken: a load that changed the wavelength while a
+// list was held, a generation refused while a list was held, pairs kept through a new list (a
+// re-pairing), and the refinements that ended normally and those whose fit was judged, by
+// crystal system (system_names order, then any other).
+inline constexpr std::array<const char*, 8> system_names{"CUBI", "QUAD", "ORTH", "HEXA", "RHOM", "MONO", "TRIC", "other"};
+struct PathCounts {
+    long wavelength_loads = 0, refused_generations = 0, repairings = 0;
+    std::array<long, 8> refined{}, judged{};
+    PathCounts& operator+=(const PathCounts& o);
+};
 
 // One run of the program: fresh working data, the six windows, scripted services, the
 // space-group files in a temporary start directory.
@@ -147,6 +200,8 @@ public:
     // The checks after a step: working data, what the grids show of it, no modal loop, no
     // unexpected error box.
     std::optional<Failure> check();
+    // The paths the checked steps took so far.
+    const PathCounts& paths() const;
 
     struct Impl;
 
@@ -163,6 +218,7 @@ struct PlayResult {
     int with_peaks = 0, with_reflections = 0, with_pairs = 0, with_refined_cell = 0;
     // Steps that began while pairs were in memory: the steps played with pairs.
     int on_pairs = 0;
+    PathCounts paths;
 };
 
 using StepLog = std::function<void(const Step&)>;
@@ -171,6 +227,11 @@ using StepLog = std::function<void(const Step&)>;
 // pairing and a refinement: the opening of half the seeds.
 std::vector<Step> sound_opening(uint64_t crystal_seed = 1);
 
+// The same for a crystal of any system and wavelength (the "xtal-" recipes of `crystal_seed`):
+// sometimes its profile first, its peaks (XFIT, the Lambda dialog answered with its anode, or
+// Bruker .dif), its cell, the automatic pairing and a refinement.
+std::vector<Step> crystal_opening(uint64_t crystal_seed);
+
 // A recorded sequence, step by step, in a fresh session.
 PlayResult replay(std::vector<Step> steps, const StepLog& before_each = {});
 // `count` random steps of `seed` in a fresh session.
@@ -178,9 +239,18 @@ PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each = {});
 // How many steps a seed plays.
 int steps_of_seed(uint64_t seed);
 
-// Where the regression cases live, and the shared test data.
+// Where the regression cases live, and the shared test data (TORVAN_MONKEY_TESTDATA names
+// another folder).
 std::filesystem::path cases_dir();
 std::filesystem::path shared_testdata();
+// What of the shared test data the runs read is missing, if anything.
+std::optional<std::string> missing_testdata();
+// A run that cannot be made as asked (the shared test data are missing): a fault of the set-up,
+// never of the program; the programs exit with kSetupExit.
+struct SetupError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+inline constexpr int kSetupExit = 4;
 
 // Drops steps while `still_fails` holds: halves first, then ever smaller runs, down to single
 // steps, until no step can go. `still_fails` is never asked about an empty sequence.

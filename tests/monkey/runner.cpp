@@ -19,9 +19,38 @@ namespace {
 
 constexpr int kFailureExit = 3;
 
+// The path counts as one line of numbers, and back.
+std::string paths_line(const PathCounts& p) {
+    std::ostringstream out;
+    out << p.wavelength_loads << " " << p.refused_generations << " " << p.repairings;
+    for (long n : p.refined) out << " " << n;
+    for (long n : p.judged) out << " " << n;
+    return out.str();
+}
+
+PathCounts parse_paths(const std::string& line) {
+    std::istringstream in(line);
+    PathCounts p;
+    in >> p.wavelength_loads >> p.refused_generations >> p.repairings;
+    for (long& n : p.refined) in >> n;
+    for (long& n : p.judged) in >> n;
+    return p;
+}
+
+void print_paths(const PathCounts& p) {
+    std::cout << "paths: loads that changed the wavelength while a list was held " << p.wavelength_loads
+              << ", generations refused while a list was held " << p.refused_generations
+              << ", re-pairings (pairs kept through a new list) " << p.repairings
+              << "\nrefinements ended normally (fit judged) by system:";
+    for (std::size_t i = 0; i < system_names.size(); ++i)
+        std::cout << " " << system_names[i] << " " << p.refined[i] << " (" << p.judged[i] << ")";
+    std::cout << std::endl;
+}
+
 void print_result(const PlayResult& r) {
     std::cout << "played " << r.played << "\ndepth " << r.with_peaks << " " << r.with_reflections << " "
-              << r.with_pairs << " " << r.with_refined_cell << " " << r.on_pairs << std::endl;
+              << r.with_pairs << " " << r.with_refined_cell << " " << r.on_pairs << "\npaths " << paths_line(r.paths)
+              << std::endl;
     if (r.failure) std::cout << "FAIL " << r.failure->signature << "\n" << r.failure->detail << std::endl;
 }
 
@@ -31,6 +60,8 @@ struct ChildOutcome {
     std::string output;  // what the child printed, for the report
     int played = 0;
     std::array<long, 5> depth{};
+    PathCounts paths;
+    bool setup_error = false;  // the child could not run as asked: nothing of the program
 };
 
 // Runs this program with `args` in a process of its own.
@@ -61,10 +92,13 @@ ChildOutcome run_child(const QStringList& args, int timeout_ms) {
             std::istringstream in(line.substr(6));
             for (long& d : o.depth) in >> d;
         }
+        if (line.starts_with("paths ")) o.paths = parse_paths(line.substr(6));
         if (line.starts_with("FAIL ") && o.signature.empty()) o.signature = line.substr(5);
         at = end + 1;
     }
-    if (!finished) {
+    if (finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == kSetupExit) {
+        o.setup_error = true;
+    } else if (!finished) {
         o.failed = true;
         o.signature = "hang: no end within " + std::to_string(timeout_ms / 1000) + " s";
     } else if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
@@ -142,19 +176,32 @@ int run_for(double seconds, uint64_t first_seed, const fs::path& out_dir, bool v
     long actions = 0;
     int seeds = 0;
     std::array<long, 5> depth{};
+    PathCounts paths;
     auto print_depth = [&] {
+        print_paths(paths);
         std::cout << "actions after which there were peaks " << depth[0] << ", calculated reflections " << depth[1]
                   << ", pairs " << depth[2] << ", a refined cell " << depth[3]
                   << "\nactions played with pairs (begun with pairs in memory) " << depth[4] << " of " << actions << " ("
                   << (actions ? 100 * depth[4] / actions : 0) << " %)" << std::endl;
     };
+    if (const auto missing = missing_testdata()) {
+        std::cout << "monkey: set-up error: " << *missing << "; no seed played, nothing of the program tested"
+                  << std::endl;
+        return kSetupExit;
+    }
     std::cout << "monkey: seeds from " << first_seed << " for " << seconds << " s" << std::endl;
     for (uint64_t seed = first_seed; clock.elapsed() < seconds * 1000; ++seed) {
         const ChildOutcome o = run_child({"--play", QString::number(seed), "--journal", journal}, 600000);
         ++seeds;
         actions += o.played;
         for (std::size_t i = 0; i < depth.size(); ++i) depth[i] += o.depth[i];
+        paths += o.paths;
         std::cout << "seed " << seed << ": " << o.played << " actions" << (o.failed ? ", FAILED" : "") << std::endl;
+        if (o.setup_error) {
+            std::cout << "monkey: set-up error in seed " << seed << ":\n" << o.output
+                      << "monkey: stopped; this says nothing of the program, and no case is kept" << std::endl;
+            return kSetupExit;
+        }
         const std::vector<Step> steps = read_case(journal.toStdString());
         if (verbose)
             for (const Step& s : steps) std::cout << "    " << format_step(s) << "\n";

@@ -144,8 +144,8 @@ const std::map<std::string, std::vector<const char*>, std::less<>> kSoundTexts =
     {"edit4", {"90", "55.3", "91.7"}},
     {"edit5", {"90", "101.5", "104.9"}},
     {"edit6", {"90", "120", "89.8"}},
-    {"edit7", {"1.5406", "1.54056", "1.5418", "0.7093"}},
-    {"Edit34", {"1.5406", "1.54056", "1.5418"}},
+    {"edit7", {"1.5406", "1.54056", "1.5418", "0.7093", "1.7902", "1.93735"}},
+    {"Edit34", {"1.5406", "1.54056", "1.5418", "0.7107", "1.7902", "1.93735"}},
     {"Edit30", {"10", "5", "20", "0", "2"}},
     {"Edit31", {"80", "90", "60", "150", "179"}},
     {"Edit26", {"0.1", "0.05", "0.3", "1", "0.01"}},
@@ -251,11 +251,14 @@ std::vector<QAction*> menu_commands() {
 // import drops every pair, so it comes up less often than the pairing and "Compute": the
 // seeds that open with pairs keep them for a while.
 const std::map<std::string, int, std::less<>> kFavoured = {
-    {"TORVANFilecry1", 2},        {"CSIformt1", 3},           {"XFITFormat1", 4},
-    {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 2},
-    {"CPIFormatcpi1", 2},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 10},
+    {"TORVANFilecry1", 2},        {"CSIformt1", 3},           {"XFITFormat1", 5},
+    {"SiemensFormatraw1", 4},     {"WINFITFormatdat1", 2},    {"RietveldFormatdat1", 3},
+    {"CPIFormatcpi1", 3},         {"Tform1:BitBtn2", 4},      {"Tform1:Color95Button9", 10},
     {"Tform1:Color95Button10", 8}, {"Tform1:Color95Button15", 2}, {"Tflilambda:BitBtn8", 4},
     {"Tform1:Color95Button2", 3},
+    // Loads of peaks and profiles in other wavelengths, "Change" and a typed start wavelength
+    // while lists and pairs are held: the lists are generated again and the pairs re-paired.
+    {"SiemensFormatdif1", 5},     {"Tform1:BitBtn12", 3},     {"Tform1:Edit34", 3},
     {"Exit1", 0},                 {"Quitter1", 0}};
 
 std::string favour_key(const QAction* a) { return a->objectName().toStdString(); }
@@ -347,7 +350,7 @@ std::vector<Row> make_rows() {
     };
     rows.push_back({"type", 18, [=] { return no_popup() && !boxes().empty(); },
                     [=](Rng& r) {
-                        QLineEdit* e = r.pick(boxes());
+                        QLineEdit* e = pick_favoured<QLineEdit>(r, boxes());
                         static const std::vector<std::string> ends = {"tab", "tab", "tab", "backtab", "enter", "stay"};
                         return Step{"type", {path_of(e), draw_text(r, e->objectName().toStdString()), r.pick(ends)}, {}, {}};
                     },
@@ -646,6 +649,8 @@ public:
     explicit MonkeyServices(fs::path dir) : dir_(std::move(dir)) {}
     Step* current = nullptr;
     bool dialog_used = false, question_used = false;
+    bool opened = false;  // an open dialog was answered with a file
+    std::optional<std::string> setup_error;  // a file the answer needs is missing
     QStringList errors;
 
     void error(const QString& t) override { errors << t; }
@@ -655,7 +660,11 @@ public:
         if (!current) return Answer::cancel;
         return current->ask == "yes" ? Answer::yes : current->ask == "no" ? Answer::no : Answer::cancel;
     }
-    bool open_file(FileDialog& d) override { return dialog(d, false); }
+    bool open_file(FileDialog& d) override {
+        const bool chosen = dialog(d, false);
+        opened = opened || chosen;
+        return chosen;
+    }
     bool save_file(FileDialog& d) override { return dialog(d, true); }
     void open_report(const QString&) override {}
     void help(const QString&, int) override {}
@@ -668,7 +677,13 @@ private:
             Rng r(std::stoull(current->file.substr(4)));
             current->file = draw_dialog_file(r, d.filter, d.filter_index, save);
         }
-        d.file_name = QString::fromStdString(materialise(current->file, dir_).string());
+        // Thrown through the program, it would be its error box: the step ends here instead.
+        try {
+            d.file_name = QString::fromStdString(materialise(current->file, dir_).string());
+        } catch (const SetupError& e) {
+            setup_error = e.what();
+            return false;
+        }
         return true;
     }
     fs::path dir_;
@@ -684,6 +699,15 @@ struct Session::Impl {
     QTimer watchdog;
     PairSources pairs_before;     // as the last check left them
     ListsBefore lists_before;
+    CommandWatch commands;        // during the step
+    double lambda_before = 0;
+    std::optional<RefinementResult> result_before;
+    // The request of the result held, taken when it came, and the pairs and result last judged.
+    RefineRequest request;
+    std::size_t request_system = 0;  // index into system_names
+    bool request_judged = false;      // its fit was judged once
+    std::optional<std::pair<RefinementResult, TSelection>> judged;
+    PathCounts paths;
 };
 
 Session::Session() : d_(new Impl) {
@@ -695,6 +719,7 @@ Session::Session() : d_(new Impl) {
     touch(form1);
     watch_screen(d_->screen);
     watch_typed_angles(d_->typed_angles);
+    watch_pairing(d_->commands);
     d_->rows = make_rows();
     // A step that never returns sits in a modal loop: say so, and end that loop.
     d_->watchdog.setSingleShot(true);
@@ -751,7 +776,7 @@ bool Session::play(Step& step) {
         if (step.action == r.name) row = &r;
     if (!row) throw std::runtime_error("no action " + step.action);
     d_->svc.current = &step;
-    d_->svc.dialog_used = d_->svc.question_used = false;
+    d_->svc.dialog_used = d_->svc.question_used = d_->svc.opened = false;
     d_->watchdog.start();
     bool applied = false;
     try {
@@ -767,6 +792,7 @@ bool Session::play(Step& step) {
     }
     d_->watchdog.stop();
     d_->svc.current = nullptr;
+    if (d_->svc.setup_error) throw SetupError(*d_->svc.setup_error);
     // Only what the step used stays in its record.
     if (!d_->svc.dialog_used) step.file.clear();
     if (!d_->svc.question_used) step.ask.clear();
@@ -782,6 +808,50 @@ bool Session::play(Step& step) {
     return applied;
 }
 
+const PathCounts& Session::paths() const { return d_->paths; }
+
+namespace {
+
+// The messages of a generation that refuses its inputs.
+bool refuses_generation(const QString& text) {
+    static const QStringList refusals = {"The wavelength =0", "Cell parameters error!", "No system!", "No space group!",
+                                         "Theta range error", "Too many calculated reflections. Decrease the theta range",
+                                         "Space group not found!"};
+    return refusals.contains(text) || text.startsWith("Invalid floating point operation") ||
+           text.startsWith("No space-group file");
+}
+
+std::size_t system_index(const std::string& code) {
+    for (std::size_t i = 0; i + 1 < system_names.size(); ++i)
+        if (code == system_names[i]) return i;
+    return system_names.size() - 1;
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paths the step took, from what it found (the state the last check left) and what
+// it left.
+void count_paths(Session::Impl& d) {
+    PathCounts& c = d.paths;
+    const ListsBefore& before = d.lists_before;
+    const bool list_before = !before.reflections.empty();
+    if (list_before && d.svc.opened && work_values.work_lambda != d.lambda_before) ++c.wavelength_loads;
+    if (list_before && std::any_of(d.svc.errors.begin(), d.svc.errors.end(), refuses_generation)) ++c.refused_generations;
+    if (!d.commands.paired && !before.pairs.empty() && selection.sel_count > 0 && calc_refl.calc_count > 0 &&
+        lists_now().reflections != before.reflections)
+        ++c.repairings;
+    if (refine_state.result && refine_state.result != d.result_before) {
+        d.request_system = system_index(crystal.system_code);
+        d.request_judged = false;
+        ++c.refined[d.request_system];
+        d.request = refine_request_now(*refine_state.result);
+    }
+}
+
+}  // namespace
+
 std::optional<Failure> Session::check() {
     if (!d_->during.empty()) {
         Failure f = d_->during.front();
@@ -792,15 +862,29 @@ std::optional<Failure> Session::check() {
         return Failure{"modal loop", std::string("a modal ") + m->metaObject()->className() + " is open"};
     for (const QString& e : d_->svc.errors)
         if (auto sig = fault_in_error_box(e)) return Failure{*sig, e.toStdString()};
+    count_paths(*d_);
     d_->svc.errors.clear();
     auto broken = check_working_data();
     if (broken.empty()) broken = check_new_pairs(d_->pairs_before);
+    if (broken.empty()) broken = check_pair_indices(d_->pairs_before.pairs, d_->commands.paired);
+    d_->commands = {};
     d_->pairs_before = pair_sources();
     if (broken.empty()) broken = check_screen(d_->screen, d_->lists_before);
     if (broken.empty()) broken = check_loaded_data_shown();
     d_->lists_before = lists_now();
+    d_->lambda_before = work_values.work_lambda;
+    d_->result_before = refine_state.result;
     const auto switched = check_typed_angles(d_->typed_angles);  // renews what the boxes stand for
     if (broken.empty()) broken = switched;
+    // The result held, once for each result and pairs.
+    if (broken.empty() && refine_state.result &&
+        (!d_->judged || d_->judged->first != *refine_state.result || d_->judged->second != selection)) {
+        d_->judged = std::pair(*refine_state.result, selection);
+        const FitVerdict v = check_refinement(*refine_state.result, selection, d_->request);
+        if (v.judged && !d_->request_judged) ++d_->paths.judged[d_->request_system];
+        d_->request_judged = d_->request_judged || v.judged;
+        if (v.failure) broken.push_back(*v.failure);
+    }
     if (!broken.empty()) return broken.front();
     return std::nullopt;
 }
@@ -832,7 +916,9 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
         ++result.played;
         result.on_pairs += on_pairs;
         note_depth(result);
-        if ((result.failure = s.check())) return result;
+        result.failure = s.check();
+        result.paths = s.paths();
+        if (result.failure) return result;
     }
     return result;
 }
@@ -846,8 +932,10 @@ namespace {
 // are sound and pair whole; the profile is drawn as for any dialog.
 std::vector<Step> opening(Rng& rng) {
     std::vector<Step> steps;
-    if (!rng.chance(50)) return steps;
+    if (!rng.chance(65)) return steps;
     const uint64_t crystal = static_cast<uint64_t>(rng.below(1000000));
+    // Most of them a crystal of any system and wavelength, the rest the cubic one.
+    if (rng.chance(75)) return crystal_opening(crystal);
     if (rng.chance(50)) steps.push_back({"menu", {"SiemensFormatraw1"}, "any:" + std::to_string(rng.below(1000000)), {}});
     const std::vector<Step> rest = sound_opening(crystal);
     steps.insert(steps.end(), rest.begin(), rest.end());
@@ -863,6 +951,38 @@ std::vector<Step> sound_opening(uint64_t crystal_seed) {
     steps.push_back({"item", {"Tflilambda:ListBox3", "1"}, {}, {}});
     steps.push_back({"click", {"Tflilambda:BitBtn8"}, {}, {}});
     steps.push_back({"menu", {"TORVANFilecry1"}, "pair-cell:" + crystal, {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+    return steps;
+}
+
+std::vector<Step> crystal_opening(uint64_t crystal_seed) {
+    const std::string crystal = std::to_string(crystal_seed);
+    Rng r(crystal_seed * 5 + 2);
+    // The Lambda dialog's list: Mo, Cu, Co, Fe in the order of anode_table.
+    const CrystalInfo info = crystal_info(crystal_seed);
+    const Step answer{"item", {"Tflilambda:ListBox3", std::to_string(info.anode - 1)}, {}, {}};
+    const Step ok{"click", {"Tflilambda:BitBtn8"}, {}, {}};
+    std::vector<Step> steps;
+    if (r.chance(30)) {
+        const bool rietveld = r.chance(50);
+        steps.push_back({"menu", {rietveld ? "RietveldFormatdat1" : "CPIFormatcpi1"},
+                         (rietveld ? "xtal-riet:" : "xtal-cpi:") + crystal, {}});
+        if (!info.profile_names_wavelength) {  // the dialog asks
+            steps.push_back(answer);
+            steps.push_back(ok);
+        }
+    }
+    if (r.chance(50)) {
+        steps.push_back({"menu", {"XFITFormat1"}, "xtal-peaks:" + crystal, {}});
+        steps.push_back(answer);
+        steps.push_back(ok);
+    } else {
+        steps.push_back({"menu", {"SiemensFormatdif1"}, "xtal-dif:" + crystal, {}});
+    }
+    steps.push_back({"menu", {"TORVANFilecry1"}, "xtal-cell:" + crystal, {}});
     steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
     steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
     steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
@@ -886,9 +1006,22 @@ PlayResult play_seed(uint64_t seed, int count, const StepLog& before_each) {
         ++result.played;
         result.on_pairs += on_pairs;
         note_depth(result);
-        if ((result.failure = s.check())) return result;
+        result.failure = s.check();
+        result.paths = s.paths();
+        if (result.failure) return result;
     }
     return result;
+}
+
+PathCounts& PathCounts::operator+=(const PathCounts& o) {
+    wavelength_loads += o.wavelength_loads;
+    refused_generations += o.refused_generations;
+    repairings += o.repairings;
+    for (std::size_t i = 0; i < refined.size(); ++i) {
+        refined[i] += o.refined[i];
+        judged[i] += o.judged[i];
+    }
+    return *this;
 }
 
 fs::path cases_dir() { return fs::path(TORVAN_SOURCE_DIR) / "tests/fixtures/monkey"; }
