@@ -100,6 +100,24 @@ CellConstraints cell_constraints(std::string_view code) {
     return {};
 }
 
+CellPageEntries with_system_ties(CellPageEntries page) {
+    if (!page.system_item) return page;
+    const CellConstraints c = cell_constraints(system_code_of_item(*page.system_item));
+    auto value_of = [](std::string text, double& v) {
+        fix_number_text(text);
+        return convert_real(text, v) == 0;
+    };
+    for (std::size_t i = 1; i < 6; ++i) {
+        if (!c.tied[i]) continue;
+        const std::string tied = c.fixed_text[i].empty() ? page.boxes[i < 3 ? 0 : 3] : std::string(c.fixed_text[i]);
+        if (tied.empty()) continue;
+        double shown = 0, wanted = 0;
+        if (value_of(page.boxes[i], shown) && value_of(tied, wanted) && shown == wanted) continue;
+        page.boxes[i] = tied;
+    }
+    return page;
+}
+
 PageRead read_cell_page(const CellPageEntries& page, bool theta) {
     std::string system_code = page.system_item ? system_code_of_item(*page.system_item) : std::string();
     std::string space_group = page.group_item ? space_group_of_item(*page.group_item) : std::string();

@@ -43,6 +43,12 @@ struct CellPageEntries {
     std::optional<std::string> group_item;
     std::array<std::string, 9> boxes;
 };
+// The page as its selected system ties it: a tied length takes the text of a, a tied angle
+// its fixed text or, in the rhombohedral system, the text of alpha. A box that already holds
+// the same value keeps its text, and a box tied to an empty one is left as it is (the reading
+// stops before it).
+CellPageEntries with_system_ties(CellPageEntries page);
+
 enum class PageRead {
     complete,          // every box read; the range widened
     stopped_at_empty,  // an empty box: the boxes before it were taken, silently

@@ -163,17 +163,26 @@ void select_system_and_group(bool fall_back_to_no_ext) {
     }
 }
 
-PageRead read_cell_params() {
+// What the user typed is taken with the ties of the chosen system; a cell just imported is
+// taken as its file gives it.
+enum class Ties { follow, as_imported };
+
+PageRead read_cell_params(Ties ties = Ties::follow) {
     auto& p = page();
-    CellPageEntries e;
-    e.system_item = selected_item(p.ListBox1);
-    e.group_item = selected_item(p.ListBox2);
-    for (int n = 1; n <= 6; ++n) e.boxes[n - 1] = cell_box(n)->text().toStdString();
-    e.boxes[6] = form1->ui.edit7->text().toStdString();
-    e.boxes[7] = form1->ui.Edit30->text().toStdString();
-    e.boxes[8] = form1->ui.Edit31->text().toStdString();
+    CellPageEntries shown;
+    shown.system_item = selected_item(p.ListBox1);
+    shown.group_item = selected_item(p.ListBox2);
+    for (int n = 1; n <= 6; ++n) shown.boxes[n - 1] = cell_box(n)->text().toStdString();
+    shown.boxes[6] = form1->ui.edit7->text().toStdString();
+    shown.boxes[7] = form1->ui.Edit30->text().toStdString();
+    shown.boxes[8] = form1->ui.Edit31->text().toStdString();
+    const CellPageEntries e = ties == Ties::follow ? with_system_ties(shown) : shown;
     const double lambda = work_values.work_lambda;
     const PageRead r = read_cell_page(e, display_theta());
+    // The tied boxes show what was taken; a refused page keeps what the user typed.
+    if (r != PageRead::bad_number)
+        for (int n = 2; n <= 6; ++n)
+            if (e.boxes[n - 1] != shown.boxes[n - 1]) cell_box(n)->setText(QString::fromStdString(e.boxes[n - 1]));
     if (r == PageRead::complete) show_current_values();
     show_start_cell();  // Compute starts from the cell read
     follow_wavelength(lambda);  // also when the reading stopped after the wavelength
@@ -192,7 +201,7 @@ void refresh_cell_tab(bool from_ics) {
     form1->ui.Edit30->setText(fixed(shown_angle(work_values.angle_min, theta), 7, 2));
     form1->ui.Edit31->setText(fixed(shown_angle(work_values.angle_max, theta), 7, 2));
     selection.sel_count = 0;
-    read_cell_params();
+    read_cell_params(Ties::as_imported);
     const bool limits = work_values.work_lambda > 0 && work_values.angle_max > 0;
     if (limits) {
         calc_reflections();  // refills both lists

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTableWidget>
+#include <array>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <sys/resource.h>
@@ -18,6 +20,8 @@
 #include "colours.h"
 #include "diagram_window.h"
 #include "harness.h"
+#include "metric_tensor.h"
+#include "number_text.h"
 #include "plot_canvas.h"
 #include "radio_group.h"
 #include "conditions_window.h"
@@ -362,6 +366,87 @@ private slots:
         QVERIFY(w.svc.errors.isEmpty());
     }
 
+    // "Calc." takes the cell its system allows: tied lengths follow a, tied angles are fixed
+    // or, rhombohedral, follow alpha, whatever the silver boxes held; they show what is taken.
+    void calc_takes_the_cell_its_system_ties() {
+        using Boxes = std::array<const char*, 6>;  // nullptr: the box left as it is
+        struct Step {
+            const char* system;
+            Boxes typed;
+        };
+        const TCell rhombohedral{5.1284, 5.1284, 5.1284, 55.287, 55.287, 55.287};
+        const struct {
+            const char* name;
+            std::vector<Step> steps;
+            TCell taken;
+            int lines;  // 0: not counted
+        } cases[] = {
+            {"rhombohedral, beta and gamma empty",
+             {{"Rhombo.", {"5.1284", nullptr, nullptr, "55.287", nullptr, nullptr}}}, rhombohedral, 0},
+            {"rhombohedral after a hexagonal cell",
+             {{"Hexa.", {"4.9134", nullptr, "5.4052", nullptr, nullptr, nullptr}},
+              {"Rhombo.", {"5.1284", nullptr, nullptr, "55.287", nullptr, nullptr}}},
+             rhombohedral, 0},
+            {"rhombohedral, beta and gamma typed otherwise",
+             {{"Rhombo.", {"5.1284", "6", "7", "55.287", "80", "100"}}}, rhombohedral, 0},
+            // a = 4, 20 to 80 degrees at 1.5418: h2+k2+l2 = 1..6 and 8..11, ten lines
+            {"cubic, b typed", {{"Cubic", {"4", nullptr, nullptr, nullptr, nullptr, nullptr}},
+                                {nullptr, {nullptr, "4.5", nullptr, nullptr, nullptr, nullptr}}},
+             {4, 4, 4, 90, 90, 90}, 10},
+            {"cubic, an angle typed", {{"Cubic", {"4", nullptr, nullptr, nullptr, "95", nullptr}}}, {4, 4, 4, 90, 90, 90}, 10},
+            {"hexagonal, gamma typed", {{"Hexa.", {"4.9134", "5", "5.4052", "90", "90", "90"}}},
+             {4.9134, 4.9134, 5.4052, 90, 90, 120}, 0},
+            {"monoclinic, alpha typed", {{"Monoc.", {"5.1", "6.2", "7.3", "80", "101.5", nullptr}}},
+             {5.1, 6.2, 7.3, 90, 101.5, 90}, 0},
+        };
+        for (const auto& c : cases) {
+            World w;
+            for (const char* f : {"C.pos", "H.pos", "R.pos", "M.pos"}) copy_pos(w, f);
+            w.start();
+            show_main_window();
+            auto& p = page();
+            click(p.Color95Button15);
+            form1->ui.edit7->setText("1.5418");
+            form1->ui.Edit30->setText("20");
+            form1->ui.Edit31->setText("80");
+            QLineEdit* boxes[6] = {p.edit1, p.edit2, p.edit3, p.edit4, p.edit5, p.edit6};
+            for (const Step& step : c.steps) {
+                if (step.system) {
+                    click_item(p.ListBox1, step.system);
+                    click_item(p.ListBox2, "No ext.");
+                }
+                for (int i = 0; i < 6; ++i) {
+                    if (!step.typed[i]) continue;
+                    boxes[i]->setFocus(Qt::MouseFocusReason);
+                    boxes[i]->selectAll();
+                    QTest::keyClicks(boxes[i], step.typed[i]);
+                }
+                click(p.BitBtn2);
+            }
+            QVERIFY2(w.svc.errors.isEmpty(), qPrintable(w.svc.errors.join("; ")));
+            const TCell& t = c.taken;
+            const double taken[6] = {t.a, t.b, t.c, t.alpha, t.beta, t.gamma};
+            const double held[6] = {crystal.cell.a, crystal.cell.b, crystal.cell.c,
+                                    crystal.cell.alpha, crystal.cell.beta, crystal.cell.gamma};
+            for (int i = 0; i < 6; ++i) {
+                QVERIFY2(held[i] == taken[i], c.name);
+                double shown = 0;
+                QVERIFY2(convert_real(boxes[i]->text().toStdString(), shown) == 0 && shown == taken[i], c.name);
+            }
+            QVERIFY2(calc_refl.calc_count > 0, c.name);
+            if (c.lines > 0) QVERIFY2(calc_refl.calc_count == c.lines, c.name);
+            // Every line is a line of the cell taken: its d is the one its h k l give there.
+            constexpr double rad = 3.14159265358979323846 / 180;
+            const test::Matrix3 gs = test::inverse_metric(t.a, t.b, t.c, std::cos(t.alpha * rad),
+                                                          std::cos(t.beta * rad), std::cos(t.gamma * rad));
+            for (int i = 1; i <= calc_refl.calc_count; ++i) {
+                const double d = 1 / std::sqrt(test::inv_d2(gs, calc_refl.calc_h[i], calc_refl.calc_k[i], calc_refl.calc_l[i]));
+                QVERIFY2(std::fabs(calc_refl.calc_d[i] - d) < 2e-5 * d,
+                         qPrintable(QString("%1: line %2").arg(c.name).arg(i)));
+            }
+        }
+    }
+
     void calc_stops_at_a_bad_number_and_goes_on_past_an_empty_box() {
         World w;
         cubic_example(w);
@@ -369,16 +454,17 @@ private slots:
         click(p.BitBtn2);
         QCOMPARE(calc_refl.calc_count, int16_t(4));
 
-        // a taken, b refused: nothing is generated from the half-read cell
+        // a taken, the wavelength refused: nothing is generated from the half-read page
         p.edit1->setText("5");
-        p.edit2->setText("4.2x");
+        form1->ui.edit7->setText("1.5x");
         click(p.BitBtn2);
-        QCOMPARE(w.svc.errors, QStringList{"Error on b"});
+        QCOMPARE(w.svc.errors, QStringList{"Error on lambda"});
         QCOMPARE(crystal.cell_initial, (TCell{4, 4, 4, 90, 90, 90}));
         QCOMPARE(calc_refl.calc_count, int16_t(4));
         QCOMPARE(grid_row(1)[1], QString(" 4.0000"));
+        QCOMPARE(p.edit2->text(), QString("4"));  // a refused page ties no box either
         p.edit1->setText("4");
-        p.edit2->setText("4");
+        form1->ui.edit7->setText("1.5418");
         click(p.BitBtn2);
 
         // an empty box stops the reading silently: the held cell and wavelength are used
@@ -407,19 +493,22 @@ private slots:
             QLineEdit* (*box)();
             const char* text;
             QString message;
+            const char* system = nullptr;  // chosen after the cubic list, when not cubic
         } cases[] = {
             {[] { return form1->ui.Edit30; }, "60", range_msg::kNotIncreasing},  // 60 to 50
             {[] { return form1->ui.Edit31; }, "190", "Error on theta_max\nAn angle limit must lie from 0 to 180 degrees 2-theta."},
             {[] { return form1->ui.edit7; }, "-1.5418", "Error on lambda\nThe wavelength must be greater than 0."},
             {[] { return page().edit1; }, "-4", "Error on a\nA cell length must be greater than 0."},
-            {[] { return page().edit6; }, "200", "Error on gamma\nA cell angle must lie between 0 and 180 degrees."},
+            {[] { return page().edit6; }, "200", "Error on gamma\nA cell angle must lie between 0 and 180 degrees.", "Tricl."},
         };
         for (const auto& c : cases) {
             World w;
+            copy_pos(w, "T.pos");
             cubic_example(w);
             auto& p = page();
             click(p.BitBtn2);
             QCOMPARE(calc_refl.calc_count, int16_t(4));
+            if (c.system) click_item(p.ListBox1, c.system);
             const TCrystal crystal_before = crystal;
             const TWorkValues values_before = work_values;
             selection.sel_count = 2;
@@ -491,9 +580,9 @@ private slots:
         auto& p = page();
         click(p.BitBtn2);
         const TCalcReflections of_four = calc_refl;
-        p.edit2->setText("4.5");
+        p.edit1->setText("4.5");  // not entered: the lines stay until the page is read
         click(p.Color95Button6);  // its dialog cancelled
-        QCOMPARE(crystal.cell.b, 4.5);
+        QCOMPARE(crystal.cell.a, 4.5);
         const TCalcReflections saved = calc_refl;
         QVERIFY(!(saved == of_four));
         click(p.BitBtn2);
@@ -522,8 +611,8 @@ private slots:
         QCOMPARE(crystal.cell.a, 4.3);
         QCOMPARE(form1->page4.Edit8->text(), QString("   4.3000"));
 
-        // "Save" takes the page as "Calc." does.
-        p.edit2->setText("4.5");
+        // "Save" takes the page as "Calc." does, b with a.
+        p.edit1->setText("4.5");
         click(p.Color95Button6);  // its dialog cancelled
         QCOMPARE(crystal.cell.b, 4.5);
         QCOMPARE(form1->page4.Edit9->text(), QString("   4.5000"));
@@ -652,12 +741,12 @@ private slots:
 
         // save: a zero value asks nothing (the lines of the cell read go with a refusal of
         // their own); cancelled writes nothing
-        p.edit3->setText("0");
+        p.edit1->setText("0");
         click(p.Color95Button6);
         QCOMPARE(w.svc.errors, (QStringList{"Cell parameters error!", "No cell parameters!"}));
         QCOMPARE(calc_refl.calc_count, int16_t(0));
         QVERIFY(w.svc.dialogs_seen.size() == 1);  // the import's only
-        p.edit3->setText("4");
+        p.edit1->setText("4");
         click(p.Color95Button6);
         QCOMPARE(w.svc.dialogs_seen.size(), std::size_t(2));
         QVERIFY(!fs::exists(w.dir() / "cell.cry"));
