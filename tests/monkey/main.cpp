@@ -609,6 +609,8 @@ private slots:
             RefinementResult r = result;  // b and c swapped when read back
             std::swap(r.cell.b, r.cell.c);
             QVERIFY(caught(r, selection, "list after refinement not from the refined values"));
+            recompute(r);  // and the list made from them: no fit of the pairs
+            QVERIFY(caught(r, selection, "refined values not the least-squares fit"));
         }
         {
             RefinementResult r = result;  // an angle of the list 0.002 degree off
