@@ -589,7 +589,7 @@ private slots:
         const RefinementResult result = *refine_state.result;
         const RefineRequest request = refine_request_now(result);
         const FitVerdict sound = check_refinement(result, selection, request);
-        QVERIFY2(sound.judged && !sound.failure, sound.failure ? sound.failure->detail.c_str() : sound.why_not.c_str());
+        QVERIFY2(sound.judged && !sound.failure, sound.failure ? sound.failure->detail.c_str() : sound.why.c_str());
 
         // The calculated angles of the list from the values shown.
         auto recompute = [](RefinementResult& r) {
@@ -626,7 +626,7 @@ private slots:
             r.cell.a = std::nextafter(static_cast<float>(r.cell.a), 1e9f);
             recompute(r);
             const FitVerdict v = check_refinement(r, selection, request);
-            QVERIFY2(v.judged && !v.failure, v.failure ? v.failure->detail.c_str() : v.why_not.c_str());
+            QVERIFY2(v.judged && !v.failure, v.failure ? v.failure->detail.c_str() : v.why.c_str());
         }
         {
             TSelection other = selection;  // a result kept for pairs of other indices, or other angles

@@ -103,11 +103,15 @@ struct RefineRequest {
 };
 RefineRequest refine_request_now(const RefinementResult& result);
 // The result held against the pairs held: the list after refinement from the refined values,
-// and the values the least-squares fit where the fit converged (`judged`; else `why_not`).
+// and the values the least-squares fit where the fit converged (`judged`; else why not: the
+// normal equations too ill-conditioned for a float solver, the updates not settled, or no fit to
+// judge: no more pairs than unknowns, a start or a path without a model).
+enum class Unjudged { no, ill_conditioned, unsettled, no_fit };
 struct FitVerdict {
     std::optional<Failure> failure;
     bool judged = false;
-    std::string why_not;
+    Unjudged why_not = Unjudged::no;
+    std::string why;  // in words
 };
 FitVerdict check_refinement(const RefinementResult& result, const TSelection& pairs, const RefineRequest& request);
 
@@ -175,11 +179,12 @@ std::string draw_dialog_file(Rng& rng, const QString& filter, int filter_index, 
 // How often the paths the checks watch were taken: a load that changed the wavelength while a
 // list was held, a generation refused while a list was held, pairs kept through a new list (a
 // re-pairing), and the refinements that ended normally and those whose fit was judged, by
-// crystal system (system_names order, then any other).
+// crystal system (system_names order, then any other), and why the others were not.
 inline constexpr std::array<const char*, 8> system_names{"CUBI", "QUAD", "ORTH", "HEXA", "RHOM", "MONO", "TRIC", "other"};
 struct PathCounts {
     long wavelength_loads = 0, refused_generations = 0, repairings = 0;
     std::array<long, 8> refined{}, judged{};
+    long ill_conditioned = 0, unsettled = 0, no_fit = 0;  // refinements whose fit was not judged, why
     PathCounts& operator+=(const PathCounts& o);
 };
 
@@ -224,7 +229,7 @@ struct PlayResult {
 using StepLog = std::function<void(const Step&)>;
 
 // Peaks and the cell they pair with (both sound, made from `crystal_seed`), the automatic
-// pairing and a refinement: the opening of half the seeds.
+// pairing and a refinement: an opening of the seeds.
 std::vector<Step> sound_opening(uint64_t crystal_seed = 1);
 
 // The same for a crystal of any system and wavelength (the "xtal-" recipes of `crystal_seed`):

@@ -227,12 +227,10 @@ double float_tolerance(const Model& m, const Params& p, double sum, double condi
     const auto j = jacobian(m, p, 'T', all);  // each parameter on its own
     double t2 = 0;
     for (std::size_t i = 0; i < m.size(); ++i) {
-        const double theta = std::fabs(m.obs(i));
-        double t = 2 * kFloatEps * (theta + 1e-3);
+        double t = 2 * kFloatEps * std::fabs(m.obs(i));
         if (j)
             for (int k = 0; k < kParams; ++k)
-                t += std::fabs((*j)[i][static_cast<std::size_t>(k)]) * 8 * kFloatEps *
-                     std::max(std::fabs(p[static_cast<std::size_t>(k)]), k >= 5 ? 1.0 : 0.0);
+                t += std::fabs((*j)[i][static_cast<std::size_t>(k)]) * 8 * kFloatEps * std::fabs(p[static_cast<std::size_t>(k)]);
         t2 += t * t;
     }
     const double derivative_shift = std::sqrt(condition) * 4 * kFloatEps;
@@ -344,14 +342,16 @@ FitVerdict check_refinement(const RefinementResult& r, const TSelection& pairs, 
     for (int i = 0; i < kParams; ++i)
         if (q.refined[static_cast<std::size_t>(i)] && leader(q.system, i) == i) unknowns.push_back(i);
     if (unknowns.empty() || static_cast<int>(unknowns.size()) >= n) {
-        v.why_not = "no unknowns";
+        v.why_not = Unjudged::no_fit;
+        v.why = "no more pairs than unknowns";
         return v;
     }
 
     // Nine Gauss-Newton updates from the library's start, in double precision.
     const auto start = start_params(q);
     if (!start) {
-        v.why_not = "no start";
+        v.why_not = Unjudged::no_fit;
+        v.why = "no start";
         return v;
     }
     Params x = *start;
@@ -359,19 +359,22 @@ FitVerdict check_refinement(const RefinementResult& r, const TSelection& pairs, 
     for (int pass = 0; pass < 10; ++pass) {
         at = linearise(m, x, q.system, unknowns);
         if (!at || at->step.empty()) {
-            v.why_not = "no model at the start's path";
+            v.why_not = Unjudged::no_fit;
+            v.why = "no model on the path from the start";
             return v;
         }
         if (pass == 9) break;
         for (std::size_t c = 0; c < unknowns.size(); ++c) x = moved(x, q.system, unknowns[c], at->step[c]);
     }
     if (!(at->condition < 1e6)) {
-        v.why_not = "ill-conditioned";
+        v.why_not = Unjudged::ill_conditioned;
+        v.why = "ill-conditioned";
         return v;
     }
     const double settled = float_tolerance(m, x, at->sum, at->condition);
     if (!(at->decrease <= settled)) {
-        v.why_not = "not converged in nine updates";
+        v.why_not = Unjudged::unsettled;
+        v.why = "not settled in nine updates";
         return v;
     }
 

@@ -25,6 +25,7 @@ std::string paths_line(const PathCounts& p) {
     out << p.wavelength_loads << " " << p.refused_generations << " " << p.repairings;
     for (long n : p.refined) out << " " << n;
     for (long n : p.judged) out << " " << n;
+    out << " " << p.ill_conditioned << " " << p.unsettled << " " << p.no_fit;
     return out.str();
 }
 
@@ -34,6 +35,7 @@ PathCounts parse_paths(const std::string& line) {
     in >> p.wavelength_loads >> p.refused_generations >> p.repairings;
     for (long& n : p.refined) in >> n;
     for (long& n : p.judged) in >> n;
+    in >> p.ill_conditioned >> p.unsettled >> p.no_fit;
     return p;
 }
 
@@ -44,7 +46,9 @@ void print_paths(const PathCounts& p) {
               << "\nrefinements ended normally (fit judged) by system:";
     for (std::size_t i = 0; i < system_names.size(); ++i)
         std::cout << " " << system_names[i] << " " << p.refined[i] << " (" << p.judged[i] << ")";
-    std::cout << std::endl;
+    std::cout << "\nfits not judged: normal equations too ill-conditioned for floats " << p.ill_conditioned
+              << ", nine updates from the start not settled " << p.unsettled << ", no fit to judge " << p.no_fit
+              << std::endl;
 }
 
 void print_result(const PlayResult& r) {

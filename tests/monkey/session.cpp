@@ -705,7 +705,7 @@ struct Session::Impl {
     // The request of the result held, taken when it came, and the pairs and result last judged.
     RefineRequest request;
     std::size_t request_system = 0;  // index into system_names
-    bool request_judged = false;      // its fit was judged once
+    bool request_counted = false;     // its verdict was counted
     std::optional<std::pair<RefinementResult, TSelection>> judged;
     PathCounts paths;
 };
@@ -827,10 +827,6 @@ std::size_t system_index(const std::string& code) {
     return system_names.size() - 1;
 }
 
-}  // namespace
-
-namespace {
-
 // Counts the paths the step took, from what it found (the state the last check left) and what
 // it left.
 void count_paths(Session::Impl& d) {
@@ -844,7 +840,7 @@ void count_paths(Session::Impl& d) {
         ++c.repairings;
     if (refine_state.result && refine_state.result != d.result_before) {
         d.request_system = system_index(crystal.system_code);
-        d.request_judged = false;
+        d.request_counted = false;
         ++c.refined[d.request_system];
         d.request = refine_request_now(*refine_state.result);
     }
@@ -881,8 +877,14 @@ std::optional<Failure> Session::check() {
         (!d_->judged || d_->judged->first != *refine_state.result || d_->judged->second != selection)) {
         d_->judged = std::pair(*refine_state.result, selection);
         const FitVerdict v = check_refinement(*refine_state.result, selection, d_->request);
-        if (v.judged && !d_->request_judged) ++d_->paths.judged[d_->request_system];
-        d_->request_judged = d_->request_judged || v.judged;
+        if (!d_->request_counted) {  // the first verdict on the result
+            PathCounts& c = d_->paths;
+            ++(v.judged                                     ? c.judged[d_->request_system]
+               : v.why_not == Unjudged::ill_conditioned ? c.ill_conditioned
+               : v.why_not == Unjudged::unsettled       ? c.unsettled
+                                                        : c.no_fit);
+            d_->request_counted = true;
+        }
         if (v.failure) broken.push_back(*v.failure);
     }
     if (!broken.empty()) return broken.front();
@@ -925,11 +927,12 @@ PlayResult replay(std::vector<Step> steps, const StepLog& before_each) {
 
 namespace {
 
-// Half the seeds open as a user at work does: sometimes a profile, then peaks (with the
+// Two seeds in three open as a user at work does: sometimes a profile, then peaks (with the
 // wavelength the "Lambda missing" dialog asks for) and the cell they belong to (its import
-// calculates the reflections), the automatic pairing and a refinement, so that the random steps after them work on the
-// pairs and the refined cell as often as on the lists before them. The peaks and the cell
-// are sound and pair whole; the profile is drawn as for any dialog.
+// calculates the reflections), the automatic pairing and a refinement, so that the random
+// steps after them work on the pairs and the refined cell as often as on the lists before them.
+// The peaks and the cell are sound and pair whole, mostly of a crystal of any system and
+// wavelength, else the cubic one with a profile drawn as for any dialog.
 std::vector<Step> opening(Rng& rng) {
     std::vector<Step> steps;
     if (!rng.chance(65)) return steps;
@@ -1021,6 +1024,9 @@ PathCounts& PathCounts::operator+=(const PathCounts& o) {
         refined[i] += o.refined[i];
         judged[i] += o.judged[i];
     }
+    ill_conditioned += o.ill_conditioned;
+    unsettled += o.unsettled;
+    no_fit += o.no_fit;
     return *this;
 }
 
