@@ -841,6 +841,7 @@ void count_paths(Session::Impl& d) {
     if (refine_state.result && refine_state.result != d.result_before) {
         d.request_system = system_index(crystal.system_code);
         d.request_counted = false;
+        d.judged.reset();  // judged again, though the same as one before
         ++c.refined[d.request_system];
         d.request = refine_request_now(*refine_state.result);
     }
