@@ -89,6 +89,7 @@ void PlotCanvas::set_font(const QFont& f) {
 }
 
 void PlotCanvas::clear(QColor fill) {
+    ++pictures;
     if (recording) recording->clear();  // a new picture: what is recorded is what it shows
     pen_ = Qt::black;
     brush_ = fill;

@@ -76,6 +76,8 @@ public:
 
     // Emptied by clear(): it holds the strokes of the picture shown.
     std::vector<Stroke>* recording = nullptr;
+    // Pictures begun (clear() calls), for tests that count redraws.
+    int pictures = 0;
 
 private:
     QPainter& painter();
