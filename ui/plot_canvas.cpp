@@ -19,6 +19,34 @@ void set_line_pen(QPainter& p, QColor c) {
     p.setPen(pen);
 }
 
+// A painter's fill and copy cost more per call than a short line or a number has pixels: an
+// opaque colour, or a label, on the canvas's own format is written straight into the pixels,
+// which is what the painter gives them.
+bool is_rgb32(const QImage& image) { return image.format() == QImage::Format_RGB32; }
+
+void fill_pixels(QImage& image, QRect r, QColor c) {
+    r &= image.rect();
+    if (r.isEmpty()) return;
+    const QRgb pixel = c.rgba();
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    QRgb* at = reinterpret_cast<QRgb*>(image.bits()) + r.top() * stride + r.left();
+    if (r.width() == 1) {  // most lines run down a column
+        for (int n = r.height(); n > 0; --n, at += stride) *at = pixel;
+        return;
+    }
+    for (int n = r.height(); n > 0; --n, at += stride) std::fill_n(at, r.width(), pixel);
+}
+
+void copy_pixels(QImage& image, const QImage& from, QPoint at) {
+    const QRect r = QRect(at, from.size()) & image.rect();
+    if (r.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine();
+    uchar* row = image.bits() + r.top() * stride;
+    for (int y = r.top(); y <= r.bottom(); ++y, row += stride)
+        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y())) + (r.left() - at.x()), r.width(),
+                    reinterpret_cast<QRgb*>(row) + r.left());
+}
+
 // The first and last column of a box as QRect::intersects takes them: the two edges swapped
 // for a negative width.
 std::pair<int, int> columns(const QRect& r) {
@@ -50,14 +78,19 @@ void PlotCanvas::flush_lines() const {
     if (lines_.empty()) return;
     // A line along a row or a column covers the rectangle between its end points: filled, it
     // takes a fraction of the time the line drawing needs. The slanted ones go out together.
+    const bool direct = is_rgb32(image_) && lines_colour_.alpha() == 255;
     std::size_t slanted = 0;
     for (const QLine& l : lines_) {
-        if (l.x1() == l.x2() || l.y1() == l.y2())
-            painter_->fillRect(QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
-                                     QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2()))),
-                               lines_colour_);
-        else
+        if (l.x1() == l.x2() || l.y1() == l.y2()) {
+            const QRect covered(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                                QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())));
+            if (direct)
+                fill_pixels(image_, covered, lines_colour_);
+            else
+                painter_->fillRect(covered, lines_colour_);
+        } else {
             lines_[slanted++] = l;
+        }
     }
     if (slanted > 0) {
         set_painter_pen(lines_colour_);
@@ -167,7 +200,10 @@ void PlotCanvas::text_out(int x, int y, const QString& text) {
     if (written.isNull()) return;
     QPainter& p = painter();
     flush_lines();
-    p.drawImage(x, y, written);
+    if (is_rgb32(image_) && is_rgb32(written))
+        copy_pixels(image_, written, QPoint(x, y));
+    else
+        p.drawImage(x, y, written);
 }
 
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y) {

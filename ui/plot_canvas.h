@@ -87,7 +87,7 @@ private:
     int advance(const QString& text) const;
     const QImage& label(const QString& text);
 
-    QImage image_;
+    mutable QImage image_;  // the waiting lines go into it when it is read
     // After the image: it ends before the image goes.
     mutable std::unique_ptr<QPainter> painter_;
     mutable QColor painter_pen_;  // the painter's pen colour; invalid until set
