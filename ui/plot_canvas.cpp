@@ -29,22 +29,21 @@ void fill_pixels(QImage& image, QRect r, QColor c) {
     if (r.isEmpty()) return;
     const QRgb pixel = c.rgba();
     const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
-    QRgb* at = reinterpret_cast<QRgb*>(image.bits()) + r.top() * stride + r.left();
+    QRgb* const corner = reinterpret_cast<QRgb*>(image.bits()) + r.top() * stride + r.left();
     if (r.width() == 1) {  // most lines run down a column
-        for (int n = r.height(); n > 0; --n, at += stride) *at = pixel;
+        for (int y = 0; y < r.height(); ++y) corner[y * stride] = pixel;
         return;
     }
-    for (int n = r.height(); n > 0; --n, at += stride) std::fill_n(at, r.width(), pixel);
+    for (int y = 0; y < r.height(); ++y) std::fill_n(corner + y * stride, r.width(), pixel);
 }
 
 void copy_pixels(QImage& image, const QImage& from, QPoint at) {
     const QRect r = QRect(at, from.size()) & image.rect();
     if (r.isEmpty()) return;
-    const qsizetype stride = image.bytesPerLine();
-    uchar* row = image.bits() + r.top() * stride;
-    for (int y = r.top(); y <= r.bottom(); ++y, row += stride)
+    uchar* const bits = image.bits();
+    for (int y = r.top(); y <= r.bottom(); ++y)
         std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y())) + (r.left() - at.x()), r.width(),
-                    reinterpret_cast<QRgb*>(row) + r.left());
+                    reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine()) + r.left());
 }
 
 // The first and last column of a box as QRect::intersects takes them: the two edges swapped
