@@ -29,21 +29,23 @@ void fill_pixels(QImage& image, QRect r, QColor c) {
     if (r.isEmpty()) return;
     const QRgb pixel = c.rgba();
     const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype rows = r.height(), columns = r.width();
     QRgb* const corner = reinterpret_cast<QRgb*>(image.bits()) + r.top() * stride + r.left();
-    if (r.width() == 1) {  // most lines run down a column
-        for (int y = 0; y < r.height(); ++y) corner[y * stride] = pixel;
+    if (columns == 1) {  // most lines run down a column
+        for (qsizetype y = 0; y < rows; ++y) corner[y * stride] = pixel;
         return;
     }
-    for (int y = 0; y < r.height(); ++y) std::fill_n(corner + y * stride, r.width(), pixel);
+    for (qsizetype y = 0; y < rows; ++y) std::fill_n(corner + y * stride, columns, pixel);
 }
 
 void copy_pixels(QImage& image, const QImage& from, QPoint at) {
     const QRect r = QRect(at, from.size()) & image.rect();
     if (r.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine(), columns = r.width();
     uchar* const bits = image.bits();
     for (int y = r.top(); y <= r.bottom(); ++y)
-        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y())) + (r.left() - at.x()), r.width(),
-                    reinterpret_cast<QRgb*>(bits + y * image.bytesPerLine()) + r.left());
+        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y())) + (r.left() - at.x()), columns,
+                    reinterpret_cast<QRgb*>(bits + y * stride) + r.left());
 }
 
 // The first and last column of a box as QRect::intersects takes them: the two edges swapped
