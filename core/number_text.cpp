@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 
 #include "errors.h"
@@ -177,9 +178,51 @@ void split_all_reals(std::string_view line, std::vector<double>& values, int32_t
     });
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 Wide;
+
+// The fixed text of a value below 2^63 with at most 9 decimals, worked out from its exact
+// binary value in integers and rounded half to even as to_chars rounds: the same text for a
+// fraction of the general conversion's cost, which every number of a list pays. Null where it
+// does not apply.
+char* small_fixed(double value, int decimals, char* out) {
+    constexpr uint64_t kTens[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    if (decimals > 9 || !(std::fabs(value) < 0x1p63)) return nullptr;
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);  // in [0.5, 1), or 0
+    // |value| = mantissa * 2^shift exactly, the mantissa below 2^53.
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = exponent - 53;
+    const Wide scaled = static_cast<Wide>(mantissa) * kTens[decimals];  // below 2^83
+    Wide units = 0;  // |value| * 10^decimals, rounded
+    if (shift >= 0) {
+        units = scaled << shift;  // exact: at most 10 places below 2^63
+    } else if (shift > -100) {  // further down, `scaled` is below half a unit: 0
+        const int down = -shift;
+        units = scaled >> down;
+        const Wide rest = scaled - (units << down), half = static_cast<Wide>(1) << (down - 1);
+        if (rest > half || (rest == half && (units & 1) != 0)) ++units;
+    }
+    if (std::signbit(value)) *out++ = '-';
+    const Wide ten_power = kTens[decimals];
+    out = std::to_chars(out, out + 24, static_cast<uint64_t>(units / ten_power)).ptr;
+    if (decimals > 0) {
+        *out++ = '.';
+        auto rest = static_cast<uint64_t>(units % ten_power);
+        for (int i = decimals - 1; i >= 0; --i, rest /= 10) out[i] = static_cast<char>('0' + rest % 10);
+        out += decimals;
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string format_fixed(double value, int width, int decimals) {
     char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals < 0 ? 0 : decimals);
+    if (decimals < 0) decimals = 0;
+    if (char* end = small_fixed(value, decimals, buf)) return right_aligned(std::string(buf, end), width);
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     return right_aligned(res.ec == std::errc() ? std::string(buf, res.ptr) : std::string("*"), width);
 }
 

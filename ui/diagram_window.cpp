@@ -33,10 +33,15 @@ const QColor kGreen(0, 128, 0);
 // self-sizing labels do, up to `room` pixels: a longer name is elided in the middle, the
 // caption whole in its tooltip.
 void set_caption(QLabel* label, const QString& words, const QString& name, int room) {
+    // Every command refreshes the captions: one that shows its text in the same room is left
+    // as it is, unmeasured.
+    constexpr const char* kRoom = "torvan_caption_room";
+    if (full_text(label) == words + name && label->property(kRoom) == room) return;
     // One pixel over the rounded advance: the elision measures the unrounded width.
     const int needs = label->fontMetrics().horizontalAdvance(words + name) + 1;
     label->resize(std::max(0, std::min(needs, room)), label->height());
     if (full_text(label) != words + name) show_fitted(label, words, name);  // a resize fits it again
+    label->setProperty(kRoom, room);
 }
 
 }  // namespace

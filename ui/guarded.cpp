@@ -25,12 +25,20 @@ void run(const std::function<void()>& handler) {
     }
 }
 
+// Handlers that the command's own code sets off (a page turned, a box filled) run inside it.
+int depth = 0;
+
 }  // namespace
 
 void guarded(const std::function<void()>& handler) {
+    struct Nested {
+        Nested() { ++depth; }
+        ~Nested() { --depth; }
+    } nested;
     run(handler);
-    // Whatever the handler changed or erased, no panel or caption names data that are gone.
-    run(show_loaded_data);
+    // Whatever the command changed or erased, no panel or caption names data that are gone:
+    // refreshed once, when the command ends.
+    if (depth == 1) run(show_loaded_data);
 }
 
 void guarded_move(const std::function<void()>& handler) { run(handler); }

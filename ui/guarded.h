@@ -1,6 +1,7 @@
 // The one wrapper around every event handler: the faults the program checks for itself
 // end the action with the error box, the cursor comes back, and the program goes on. After
-// every handler the panels and captions that name loaded data show the working data.
+// every command (the outermost handler, not those its own code sets off) the panels and
+// captions that name loaded data show the working data.
 #pragma once
 #include <functional>
 

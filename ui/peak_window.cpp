@@ -572,10 +572,15 @@ void TForm7::peak_search() {
 void TForm7::go_peaksearch() {
     peaks.peak_count = 0;
     clear_grid();
-    draw();
     const ContaminationBoxes boxes{ui.Edit5->text().toStdString(), ui.Edit6->text().toStdString(),
                                    ui.Edit8->text().toStdString(), ui.Edit9->text().toStdString()};
-    run_peak_search(search_parameters(ui.TrackBar1->value(), ui.TrackBar2->value(), ui.TrackBar3->value()), boxes);
+    try {
+        run_peak_search(search_parameters(ui.TrackBar1->value(), ui.TrackBar2->value(), ui.TrackBar3->value()),
+                        boxes);
+    } catch (...) {
+        draw();  // the emptied list; otherwise the picture is drawn once, with the peaks found
+        throw;
+    }
     show_new_peaks();
     QApplication::beep();
 }

@@ -19,6 +19,35 @@ void set_line_pen(QPainter& p, QColor c) {
     p.setPen(pen);
 }
 
+// A painter's fill and copy cost more per call than a short line or a number has pixels: an
+// opaque colour, or a label, on the canvas's own format is written straight into the pixels,
+// which is what the painter gives them.
+bool is_rgb32(const QImage& image) { return image.format() == QImage::Format_RGB32; }
+
+void fill_pixels(QImage& image, QRect r, QColor c) {
+    r &= image.rect();
+    if (r.isEmpty()) return;
+    const QRgb pixel = c.rgba();
+    const qsizetype stride = image.bytesPerLine() / static_cast<qsizetype>(sizeof(QRgb));
+    const qsizetype rows = r.height(), columns = r.width();
+    QRgb* const corner = reinterpret_cast<QRgb*>(image.bits()) + r.top() * stride + r.left();
+    if (columns == 1) {  // most lines run down a column
+        for (qsizetype y = 0; y < rows; ++y) corner[y * stride] = pixel;
+        return;
+    }
+    for (qsizetype y = 0; y < rows; ++y) std::fill_n(corner + y * stride, columns, pixel);
+}
+
+void copy_pixels(QImage& image, const QImage& from, QPoint at) {
+    const QRect r = QRect(at, from.size()) & image.rect();
+    if (r.isEmpty()) return;
+    const qsizetype stride = image.bytesPerLine(), columns = r.width();
+    uchar* const bits = image.bits();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        std::copy_n(reinterpret_cast<const QRgb*>(from.constScanLine(y - at.y())) + (r.left() - at.x()), columns,
+                    reinterpret_cast<QRgb*>(bits + y * stride) + r.left());
+}
+
 // The first and last column of a box as QRect::intersects takes them: the two edges swapped
 // for a negative width.
 std::pair<int, int> columns(const QRect& r) {
@@ -50,14 +79,19 @@ void PlotCanvas::flush_lines() const {
     if (lines_.empty()) return;
     // A line along a row or a column covers the rectangle between its end points: filled, it
     // takes a fraction of the time the line drawing needs. The slanted ones go out together.
+    const bool direct = is_rgb32(image_) && lines_colour_.alpha() == 255;
     std::size_t slanted = 0;
     for (const QLine& l : lines_) {
-        if (l.x1() == l.x2() || l.y1() == l.y2())
-            painter_->fillRect(QRect(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
-                                     QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2()))),
-                               lines_colour_);
-        else
+        if (l.x1() == l.x2() || l.y1() == l.y2()) {
+            const QRect covered(QPoint(std::min(l.x1(), l.x2()), std::min(l.y1(), l.y2())),
+                                QPoint(std::max(l.x1(), l.x2()), std::max(l.y1(), l.y2())));
+            if (direct)
+                fill_pixels(image_, covered, lines_colour_);
+            else
+                painter_->fillRect(covered, lines_colour_);
+        } else {
             lines_[slanted++] = l;
+        }
     }
     if (slanted > 0) {
         set_painter_pen(lines_colour_);
@@ -89,6 +123,7 @@ void PlotCanvas::set_font(const QFont& f) {
 }
 
 void PlotCanvas::clear(QColor fill) {
+    ++pictures;
     if (recording) recording->clear();  // a new picture: what is recorded is what it shows
     pen_ = Qt::black;
     brush_ = fill;
@@ -166,7 +201,10 @@ void PlotCanvas::text_out(int x, int y, const QString& text) {
     if (written.isNull()) return;
     QPainter& p = painter();
     flush_lines();
-    p.drawImage(x, y, written);
+    if (is_rgb32(image_) && is_rgb32(written))
+        copy_pixels(image_, written, QPoint(x, y));
+    else
+        p.drawImage(x, y, written);
 }
 
 void plot_to(const PlotFrame& frame, PlotCanvas& canvas, int mode, double x, double y) {

@@ -76,6 +76,8 @@ public:
 
     // Emptied by clear(): it holds the strokes of the picture shown.
     std::vector<Stroke>* recording = nullptr;
+    // Pictures begun (clear() calls), for tests that count redraws.
+    int pictures = 0;
 
 private:
     QPainter& painter();
@@ -85,7 +87,7 @@ private:
     int advance(const QString& text) const;
     const QImage& label(const QString& text);
 
-    QImage image_;
+    mutable QImage image_;  // the waiting lines go into it when it is read
     // After the image: it ends before the image goes.
     mutable std::unique_ptr<QPainter> painter_;
     mutable QColor painter_pen_;  // the painter's pen colour; invalid until set

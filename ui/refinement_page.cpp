@@ -54,11 +54,11 @@ void show_renewed_pairs() {
     form1->ui.PageControl1->setCurrentWidget(form1->TabSheet4);
 }
 
-// Exchange and Restore, once the working data holds the new start values: they are shown
-// (the "Current values" wavelength too, which the next "Calc." reads back), the lines are
-// generated again and each pair takes its nearest line.
-void start_again() {
-    fill_search_grid();  // every list of the peaks: their d-spacings follow the wavelength
+// Exchange and Restore, once the working data holds the new start values (`lambda` the
+// wavelength before them): they are shown (the "Current values" wavelength too, which the next
+// "Calc." reads back), the lines are generated again and each pair takes its nearest line.
+void start_again(double lambda) {
+    follow_wavelength(lambda);  // every list of the peaks, when their d-spacings change
     clear_result_grid();
     show_cell_params();
     show_start_values();
@@ -253,16 +253,18 @@ void show_start_wavelength() {
 }
 
 void accept_refined_values() {
+    const double lambda = work_values.work_lambda;
     const CommandResult<ExchangeOutcome> a = take_refined_values();
     if (a.refusal) show_error(a.refusal->message);
-    if (a.done == ExchangeOutcome::exchanged) start_again();
+    if (a.done == ExchangeOutcome::exchanged) start_again(lambda);
 }
 
 void restore_start_values() {
+    const double lambda = work_values.work_lambda;
     if (const std::optional<Refusal> refused = take_initial_cell())
         show_error(refused->message);
     else
-        start_again();
+        start_again(lambda);
 }
 
 void Tform1::change_param() { accept_refined_values(); }

@@ -13,6 +13,7 @@ namespace torvan {
 
 VclGrid::VclGrid(QTableWidget* table) : table_(table) {
     if (!table_) throw RangeError("Range check error: no such grid");
+    cols_ = table_->columnCount();
 }
 
 // Every cell's change would otherwise reach the table, both headers and the grid's own
@@ -24,6 +25,7 @@ VclGrid::VclGrid(QTableWidget* table, Refill) : VclGrid(table) {
 
 VclGrid::~VclGrid() {
     if (cleared_) blank_unwritten();
+    if (layout_changed_) lay_out_now();
     if (!refill_) return;
     QAbstractItemModel* model = table_->model();
     model->blockSignals(false);
@@ -54,41 +56,49 @@ void told_at_once(QTableWidget* table, F change) {
 }  // namespace
 
 void VclGrid::check(int col, int row) const {
-    if (col < 0 || col >= table_->columnCount() || row < 0 || row > table_->rowCount())
+    if (col < 0 || col >= cols_ || row < 0 || row > table_->rowCount())
         throw RangeError("Range check error: cell (" + std::to_string(col) + ", " + std::to_string(row) + ")");
 }
 
 QString VclGrid::cells(int col, int row) const {
     check(col, row);
-    if (row > 0 && cleared_ && !written(col, row)) return QString();
+    if (cleared_ && !written(col, row)) return QString();
     const QTableWidgetItem* it = row == 0 ? table_->horizontalHeaderItem(col) : table_->item(row - 1, col);
     return it ? it->text() : QString();
 }
 
 void VclGrid::set_header(int col, const QString& text) {
+    QTableWidgetItem* it = table_->horizontalHeaderItem(col);
+    if (it && it->text() == text) return;
     told_at_once(table_, [&] {
-        QTableWidgetItem* it = table_->horizontalHeaderItem(col);
         if (!it) {
             table_->setHorizontalHeaderItem(col, new QTableWidgetItem(text));
         } else {
             it->setText(text);
         }
     });
+    layout_changed_ = true;
+}
+
+// A new caption or row count has the grid and both its headers lay themselves out on a timer,
+// after the repaint the change queued, and paint again: laid out now, the grid paints once.
+void VclGrid::lay_out_now() {
+    layout_changed_ = false;
+    table_->doItemsLayout();
+    table_->horizontalHeader()->doItemsLayout();
+    table_->verticalHeader()->doItemsLayout();
 }
 
 void VclGrid::set_cells(int col, int row, const QString& text) {
     check(col, row);
     if (row == 0) {
         set_header(col, text);
-        return;
-    }
-    QTableWidgetItem* it = table_->item(row - 1, col);
-    if (!it) {
+    } else if (QTableWidgetItem* it = table_->item(row - 1, col)) {
+        it->setText(text);
+    } else {
         it = new QTableWidgetItem(text);
         it->setTextAlignment(Qt::AlignCenter);
         table_->setItem(row - 1, col, it);
-    } else {
-        it->setText(text);
     }
     if (cleared_) {
         const std::size_t at = cell_at(col, row);
@@ -105,32 +115,34 @@ int VclGrid::row_count() const { return table_->rowCount() + 1; }
 
 void VclGrid::set_row_count(int rows) {
     if (rows < 1) throw RangeError("Range check error: " + std::to_string(rows) + " grid rows");
+    if (rows == row_count()) return;
     told_at_once(table_, [&] { table_->setRowCount(rows - 1); });
+    if (cleared_) written_.resize(cell_at(0, rows), false);
+    layout_changed_ = true;
 }
 
-int VclGrid::col_count() const { return table_->columnCount(); }
+int VclGrid::col_count() const { return cols_; }
 
 void VclGrid::set_col_width(int col, int width) {
     check(col, 0);
     table_->setColumnWidth(col, width);
 }
 
-// In a refill the body is blanked at its end, only where nothing was written since: a cell
-// refilled is set once, not blanked and set.
+// In a refill the cells are blanked at its end, only where nothing was written since: a cell
+// refilled is set once, not blanked and set, and a caption written back as it was is no
+// change to the header.
 void VclGrid::clear() {
     if (!table_->model()->signalsBlocked()) {
         VclGrid quiet(table_, Refill{});
         quiet.clear();
         return;
     }
-    for (int c = 0; c < table_->columnCount(); ++c)
-        if (!cells(c, 0).isEmpty()) set_header(c, QString());
     cleared_ = true;
-    written_.assign(written_.size(), false);
+    written_.assign(cell_at(0, row_count()), false);
 }
 
 std::size_t VclGrid::cell_at(int col, int row) const {
-    return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(table_->columnCount()) +
+    return static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
            static_cast<std::size_t>(col);
 }
 
@@ -140,11 +152,14 @@ bool VclGrid::written(int col, int row) const {
 }
 
 void VclGrid::blank_unwritten() {
-    for (int r = 1; r <= table_->rowCount(); ++r)
-        for (int c = 0; c < table_->columnCount(); ++c)
+    cleared_ = false;  // from here on the cells read as they show
+    for (int c = 0; c < cols_; ++c)
+        if (!written(c, 0)) set_header(c, QString());
+    const int rows = table_->rowCount();
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 0; c < cols_; ++c)
             if (!written(c, r))
                 if (QTableWidgetItem* it = table_->item(r - 1, c)) it->setText(QString());  // same text: no change
-    cleared_ = false;
 }
 
 namespace {

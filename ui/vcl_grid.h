@@ -40,10 +40,13 @@ private:
     std::size_t cell_at(int col, int row) const;
     bool written(int col, int row) const;
     void blank_unwritten();
+    void lay_out_now();
     QTableWidget* table_;
+    int cols_ = 0;  // the grids keep their columns
     bool refill_ = false;
     bool cleared_ = false;         // cleared in this refill: the cells not written since go blank
-    std::vector<bool> written_;    // body cells written since the clear, row by row
+    bool layout_changed_ = false;  // a caption of the header row or the row count changed
+    std::vector<bool> written_;    // cells written since the clear, row by row from the header
 };
 
 // A number as a list shows it: fixed-point, and no sign on a value that rounds to zero

@@ -1,9 +1,11 @@
-// The window actions at full capacity, offscreen: each timed from the click (or the handler
-// reached the way the click reaches it) to the end of the repaints it queues, which
-// processEvents runs on the offscreen backing store. Every run starts from the same state,
-// put back with the timer paused. Quickest of 20 runs: --benchmark_filter to pick actions.
+// The window actions at full capacity, offscreen, with the Diagram and the peak window shown:
+// each timed from the click (or the handler reached the way the click reaches it) to the end
+// of the repaints it queues, which the event loop runs on the offscreen backing store. Every
+// run starts from the same state, put back with the timer paused. Quickest of 20 runs:
+// --benchmark_filter to pick actions.
 // BM_ColdStart times whole starts in processes of their own (torvan_start_probe beside
 // torvan_bare_probe); TORVAN_START_PLATFORM=xcb with DISPLAY set times them under X.
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -45,9 +47,13 @@ using uitest::ScriptedServices;
 // Pairs of peaks every 0.6 degree over 5..155 degrees 2-theta: 500 found.
 void load_busy_profile() { torvan::bench::load_busy_profile(0.6); }
 
+// Until nothing is left to do: the repaints queued, and those queued in turn by what runs
+// then (a view laying itself out on a timer). Bounded, should anything keep queueing work.
 void settle() {
     QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
+    for (int round = 0; round < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+         ++round) {
+    }
 }
 
 void click_button(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -83,8 +89,8 @@ public:
         QDir::setCurrent(old_cwd_);
     }
 
-    // The saved data back, and every window showing it.
-    void restore() {
+    // The saved data back, every window showing it, and the main window on `page`.
+    void restore(QWidget* page) {
         if (display_theta()) radio_item(form1->page1.radiogroup1, 1)->click();
         Form7->ui.Panel12->hide();
         Form7->ui.Panel2->show();
@@ -96,6 +102,7 @@ public:
         svc.questions.clear();
         svc.dialog_results.clear();
         svc.answers.clear();
+        form1->ui.PageControl1->setCurrentWidget(page);
         settle();
     }
 
@@ -120,8 +127,13 @@ private:
         d.file_name = cell;
         svc.dialog_results.push_back(d);
         form1->ui.TORVANFilecry1->trigger();
+        // The peak window opened from page 1 (it hides the Diagram as it comes up), then the main
+        // window taken again, which shows the Diagram: both plots are up for every action.
+        click_button(form1->page1.Color95Button2);
+        settle();
+        form1->activateWindow();
+        settle();
         // The peak window's search panel open, its derivative ready for "Search".
-        Form7->show();
         click_button(Form7->ui.BitBtn10);
         Form7->ui.TrackBar1->setValue(20);
         Form7->ui.TrackBar2->setValue(4);
@@ -171,15 +183,27 @@ private:
 
 Capacity* world = nullptr;
 
-// Runs `action` from the restored state, timing it with the events it queues.
+// The action and the events it queues: one function, for a profiler to single out.
 template <typename F>
-void time_action(benchmark::State& state, F action) {
+[[gnu::noinline]] void act(F& action) {
+    action();
+    settle();
+}
+
+// Runs `action` from the restored state, timing it with the events it queues. The main window
+// shows `page`, the one whose button the action clicks (the refinement page, as built, for
+// actions of the other windows).
+template <typename F>
+void time_action(benchmark::State& state, F action, QWidget* page = nullptr) {
     for (auto _ : state) {
         state.PauseTiming();
-        world->restore();
+        world->restore(page ? page : form1->TabSheet4);
+        if (!form6->isVisible() || !Form7->isVisible()) {
+            state.SkipWithError("the Diagram or the peak window is not shown");
+            break;  // the action would be timed without the plot it redraws
+        }
         state.ResumeTiming();
-        action();
-        settle();
+        act(action);
     }
     state.counters["peaks"] = peaks.peak_count;
     state.counters["reflections"] = calc_refl.calc_count;
@@ -200,7 +224,7 @@ void time_action(benchmark::State& state, F action) {
 void click_radio(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2)); }
 
 void BM_ThetaSwitch(benchmark::State& state) {
-    time_action(state, [] { click_radio(radio_item(form1->page1.radiogroup1, 0)); });
+    time_action(state, [] { click_radio(radio_item(form1->page1.radiogroup1, 0)); }, form1->TabSheet1);
 }
 void BM_Exchange(benchmark::State& state) { time_action(state, [] { click_button(form1->page4.Color95Button11); }); }
 void BM_Restore(benchmark::State& state) { time_action(state, [] { click_button(form1->page4.Color95Button12); }); }
@@ -234,7 +258,7 @@ void BM_OpenRaw(benchmark::State& state) {
     state.counters["points"] = profile.profile_count;
 }
 void BM_AutomaticSelection(benchmark::State& state) {
-    time_action(state, [] { click_button(form1->page3.Color95Button9); });
+    time_action(state, [] { click_button(form1->page3.Color95Button9); }, form1->TabSheet3);
 }
 void BM_Search(benchmark::State& state) { time_action(state, [] { click_button(Form7->ui.BitBtn1); }); }
 // Peak Kill from the menu, K Alpha2 unticked, OK: the alpha-2 lines go.
@@ -248,7 +272,9 @@ void BM_PeakKill(benchmark::State& state) {
         click_button(Form7->ui.BitBtn7);
     });
 }
-void BM_Calc(benchmark::State& state) { time_action(state, [] { click_button(form1->page2.BitBtn2); }); }
+void BM_Calc(benchmark::State& state) {
+    time_action(state, [] { click_button(form1->page2.BitBtn2); }, form1->TabSheet2);
+}
 void BM_DiagramRedraw(benchmark::State& state) { time_action(state, [] { form6->draw(); }); }
 void BM_DiagramZoom(benchmark::State& state) {
     time_action(state, [] {

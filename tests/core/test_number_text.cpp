@@ -1,5 +1,9 @@
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "number_text.h"
 #include "test_support.h"
@@ -133,6 +137,34 @@ TEST(FormatFixed, RightAlignsAndGrowsTheField) {
         {-0.0001, 6, 2, " -0.00"}, {100, 5, 1, "100.0"},
     };
     for (const auto& c : cases) EXPECT_EQ(format_fixed(c.v, c.width, c.decimals), c.out) << c.v;
+}
+
+// Every number of every list goes through format_fixed: its text is to_chars' own, exact
+// halves, the values nearest a half, the sign of zero and the largest values included.
+TEST(FormatFixed, WritesWhatToCharsWrites) {
+    const auto reference = [](double v, int decimals) {
+        char buf[400];
+        const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, decimals);
+        return std::string(buf, r.ptr);
+    };
+    std::vector<double> values = {0.0,    -0.0,        0.5,        -2.5,          1e-300,
+                                  5e-324, 0x1p63,      -0x1p63,    std::nextafter(0x1p63, 0.0),
+                                  1e20,   9.999999995, 0.99999999995, 123456789.987654321};
+    for (int n = 1; n <= 40; ++n)  // exact halves at every decimal count asked for
+        for (int k = 1; k < 40; k += 2) values.push_back(std::ldexp(k, -n));
+    for (int d = 0; d <= 9; ++d)  // the doubles nearest a decimal half, and their neighbours
+        for (int k = 0; k < 50; ++k) {
+            const double half = (k * 7919 + 0.5) / std::pow(10.0, d);
+            values.insert(values.end(), {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)});
+        }
+    std::mt19937_64 bits(20261217);
+    for (int i = 0; i < 100000; ++i)  // any magnitude a list or file holds
+        values.push_back(std::ldexp(std::uniform_real_distribution<double>(1, 2)(bits),
+                                    std::uniform_int_distribution<int>(-45, 70)(bits)));
+    for (double v : values)
+        for (double signed_v : {v, -v})
+            for (int d = 0; d <= 10; ++d)
+                ASSERT_EQ(format_fixed(signed_v, 0, d), reference(signed_v, d)) << signed_v << " at " << d;
 }
 
 // What the windows' lists show: the sign goes only where the number shown is zero.
