@@ -90,6 +90,13 @@ void forget_pairs() {
     clear_start_grid();
 }
 
+// The calculated reflections go, with both their lists; the pairs stay.
+void drop_reflections() {
+    calc_refl.calc_count = 0;
+    clear_calc_grid();
+    clear_calc_list();
+}
+
 void note_focused_edit() {
     clear_calc_grid();
     clear_calc_list();
@@ -331,10 +338,9 @@ void Tform1::set_numero() {
     note_focused_edit();
     // The lines of the cell being typed go with their grids, as those of a wavelength being
     // typed do: lines of the old cell would be paired as the new one's.
-    calc_refl.calc_count = 0;
+    drop_reflections();
     crystal.cell_file_name.clear();
     place_caption(35, "Calculated diagram");  // the Diagram's own caption follows the data after every command
-    clear_calc_list();
     clear_result_grid();
     clear_start_grid();
     set_cell_constraints();
@@ -358,9 +364,7 @@ bool Tform1::calc_from_page() {
 }
 
 void Tform1::rase_raies_indx() {
-    calc_refl.calc_count = 0;
-    clear_calc_grid();
-    clear_calc_list();  // the selection page lists them too
+    drop_reflections();  // the selection page lists them too
     draw_diagram();
 }
 
@@ -373,9 +377,7 @@ void Tform1::Voir_conditions() {
 }
 
 void Tform1::entree_lambda() {
-    calc_refl.calc_count = 0;
-    clear_calc_grid();
-    clear_calc_list();
+    drop_reflections();
     clear_start_grid();
     clear_result_grid();  // and the refined values
     draw_diagram();       // without the lines dropped
@@ -387,11 +389,14 @@ void Tform1::import_cel_icsd() { import_cell(true); }
 void Tform1::sauve_maille() {
     const GenerationInputs before = generation_inputs();
     const PageRead read = read_cell_params();
+    // A cell with a zero gives no lines: those of the cell before go, and one message says why.
+    const bool no_cell = read != PageRead::bad_number && has_zero_parameter(crystal.cell);
+    if (no_cell && generation_inputs() != before) drop_reflections();
     follow_generation_inputs(before);  // the page's wavelength and range are read too
     draw_diagram();                    // in the range read
     // Saving after a refused number would write values the user did not type.
     if (read == PageRead::bad_number) return;
-    if (has_zero_parameter(crystal.cell)) {
+    if (no_cell) {
         services().error("No cell parameters!");
         return;
     }

@@ -739,11 +739,11 @@ private slots:
         QVERIFY(calc_refl == list);
         QCOMPARE(p.edit1->text(), QString("4"));
 
-        // save: a zero value asks nothing (the lines of the cell read go with a refusal of
-        // their own); cancelled writes nothing
+        // save: a zero value asks nothing, and says so once (the lines of the cell read go);
+        // cancelled writes nothing
         p.edit1->setText("0");
         click(p.Color95Button6);
-        QCOMPARE(w.svc.errors, (QStringList{"Cell parameters error!", "No cell parameters!"}));
+        QCOMPARE(w.svc.errors, QStringList{"No cell parameters!"});
         QCOMPARE(calc_refl.calc_count, int16_t(0));
         QVERIFY(w.svc.dialogs_seen.size() == 1);  // the import's only
         p.edit1->setText("4");
