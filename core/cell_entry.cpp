@@ -100,6 +100,18 @@ CellConstraints cell_constraints(std::string_view code) {
     return {};
 }
 
+namespace {
+
+// The box (1..6) whose text tied box `n` takes: a for a tied length, alpha for a tied angle
+// without a fixed text (rhombohedral); 0 for a box that is free or fixed.
+int leader_of(const CellConstraints& c, int n) {
+    const auto i = static_cast<std::size_t>(n - 1);
+    if (n < 2 || n > 6 || !c.tied[i] || !c.fixed_text[i].empty()) return 0;
+    return n <= 3 ? 1 : 4;
+}
+
+}  // namespace
+
 CellPageEntries with_system_ties(CellPageEntries page) {
     if (!page.system_item) return page;
     const CellConstraints c = cell_constraints(system_code_of_item(*page.system_item));
@@ -107,9 +119,10 @@ CellPageEntries with_system_ties(CellPageEntries page) {
         fix_number_text(text);
         return convert_real(text, v) == 0;
     };
-    for (std::size_t i = 1; i < 6; ++i) {
-        if (!c.tied[i]) continue;
-        const std::string tied = c.fixed_text[i].empty() ? page.boxes[i < 3 ? 0 : 3] : std::string(c.fixed_text[i]);
+    for (int n = 2; n <= 6; ++n) {
+        const auto i = static_cast<std::size_t>(n - 1);
+        const int leader = leader_of(c, n);
+        const std::string tied = leader ? page.boxes[static_cast<std::size_t>(leader - 1)] : std::string(c.fixed_text[i]);
         if (tied.empty()) continue;
         double shown = 0, wanted = 0;
         if (value_of(page.boxes[i], shown) && value_of(tied, wanted) && shown == wanted) continue;
@@ -191,12 +204,12 @@ CellEditCheck check_cell_edit(int box, std::string text) {
     }
     r.converted = true;
     r.text = text;
-    const std::string& sys = crystal.system_code;
+    const CellConstraints ties = cell_constraints(crystal.system_code);
+    for (int n = 2; n <= 6; ++n)
+        if (leader_of(ties, n) == box) r.tied_to.push_back(n);
     TCell& c = crystal.cell;
     switch (box) {
-    case 1:
-        if (sys == "CUBI" || sys == "RHOM") r.tied_to = {2, 3};
-        if (sys == "QUAD" || sys == "HEXA") r.tied_to = {2};
+    case 1:  // the lengths tied to a take its text; their values come with the page
         c.a = v;
         break;
     case 2:
@@ -207,10 +220,7 @@ CellEditCheck check_cell_edit(int box, std::string text) {
         break;
     case 4:
         c.alpha = v;
-        if (sys == "RHOM") {
-            r.tied_to = {5, 6};
-            c.beta = c.gamma = v;
-        }
+        if (!r.tied_to.empty()) c.beta = c.gamma = v;  // rhombohedral
         break;
     default:
         break;  // beta and gamma are taken when the page is read
