@@ -97,9 +97,10 @@ void drop_reflections() {
     clear_calc_list();
 }
 
+// The lines of the cell being typed go with their grids, as those of a wavelength being
+// typed do: lines of the old cell would be paired as the new one's.
 void note_focused_edit() {
-    clear_calc_grid();
-    clear_calc_list();
+    drop_reflections();
     for (int n = 1; n <= 6; ++n)
         if (cell_box(n)->hasFocus()) focused_edit = n;
 }
@@ -336,9 +337,6 @@ void Tform1::set_systeme() {
 
 void Tform1::set_numero() {
     note_focused_edit();
-    // The lines of the cell being typed go with their grids, as those of a wavelength being
-    // typed do: lines of the old cell would be paired as the new one's.
-    drop_reflections();
     crystal.cell_file_name.clear();
     place_caption(35, "Calculated diagram");  // the Diagram's own caption follows the data after every command
     clear_result_grid();
