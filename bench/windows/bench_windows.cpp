@@ -5,7 +5,6 @@
 // --benchmark_filter to pick actions.
 // BM_ColdStart times whole starts in processes of their own (torvan_start_probe beside
 // torvan_bare_probe); TORVAN_START_PLATFORM=xcb with DISPLAY set times them under X.
-#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -43,18 +42,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using uitest::ScriptedServices;
+using uitest::settle;
 
 // Pairs of peaks every 0.6 degree over 5..155 degrees 2-theta: 500 found.
 void load_busy_profile() { torvan::bench::load_busy_profile(0.6); }
-
-// Until nothing is left to do: the repaints queued, and those queued in turn by what runs
-// then (a view laying itself out on a timer). Bounded, should anything keep queueing work.
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    for (int round = 0; round < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
-         ++round) {
-    }
-}
 
 void click_button(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 

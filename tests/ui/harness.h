@@ -1,6 +1,7 @@
 // Window tests: scripted services (no modal loop ever runs), a temporary current directory,
 // fresh working data and fresh windows for every test.
 #pragma once
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QObject>
 #include <QStringList>
@@ -89,6 +90,15 @@ private:
     QString old_cwd_;
     QTemporaryDir dir_;
 };
+
+// Until nothing is left to do: the repaints queued, and those queued in turn by what runs
+// then (a view laying itself out on a timer). Bounded, should anything keep queueing work.
+inline void settle() {
+    QCoreApplication::sendPostedEvents();
+    for (int round = 0; round < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
+         ++round) {
+    }
+}
 
 // The whole content of a file, byte for byte; empty when it cannot be read.
 inline std::string file_text(const std::filesystem::path& p) {

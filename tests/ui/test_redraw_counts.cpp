@@ -2,7 +2,6 @@
 // window both shown as the user has them: the peak window opened from page 1, then the main
 // window taken again. A list whose header or row count changes lays itself out before its one
 // paint, and a list the command leaves as it was is not painted at all.
-#include <QAbstractEventDispatcher>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
@@ -22,15 +21,6 @@ namespace torvan::uitest {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Everything the command queued, and what that queued in turn (a list laying itself out on a
-// timer).
-void settle() {
-    QCoreApplication::sendPostedEvents();
-    for (int round = 0; round < 100 && QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents);
-         ++round) {
-    }
-}
 
 // Paints of each list's cells and of its header, named "window:list" and "window:list header".
 class ListPaints final : public QObject {
