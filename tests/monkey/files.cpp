@@ -423,10 +423,12 @@ struct CrystalScan {
     const TAnodeRow* measured;
 };
 
+// Whether the profiles of the crystal of `seed` name their wavelength: seven in ten.
+bool scan_names_wavelength(uint64_t seed) { return !Rng(seed * 3 + 1).chance(30); }
+
 CrystalScan crystal_scan(uint64_t seed) {
     const Crystal c = crystal_of(seed);
-    Rng r(seed * 3 + 1);
-    CrystalScan out{{10, 0.02, 100, {}}, r.chance(30) ? nullptr : &anode_of(c), &anode_of(c)};
+    CrystalScan out{{10, 0.02, 100, {}}, scan_names_wavelength(seed) ? &anode_of(c) : nullptr, &anode_of(c)};
     std::vector<double> lines;
     for (const Line& l : crystal_lines(c.cell, doublet_mean(*out.measured), 100)) lines.push_back(l.two_theta);
     const int n = static_cast<int>((out.scan.end - out.scan.start) / out.scan.step) + 1;
@@ -515,7 +517,7 @@ std::string generated_of(Rng& r, const FilterEntry& e) {
 
 CrystalInfo crystal_info(uint64_t seed) {
     const Crystal c = crystal_of(seed);
-    return {c.system, c.anode, crystal_scan(seed).anode != nullptr};
+    return {c.system, c.anode, scan_names_wavelength(seed)};
 }
 
 fs::path shared_testdata() {

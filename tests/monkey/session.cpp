@@ -948,6 +948,18 @@ std::vector<Step> opening(Rng& rng) {
 
 }  // namespace
 
+namespace {
+
+// The automatic pairing on the selection page, then "Compute" on the refinement page.
+void pair_and_refine(std::vector<Step>& steps) {
+    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
+    steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
+    steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+}
+
+}  // namespace
+
 std::vector<Step> sound_opening(uint64_t crystal_seed) {
     const std::string crystal = std::to_string(crystal_seed);
     std::vector<Step> steps;
@@ -955,10 +967,7 @@ std::vector<Step> sound_opening(uint64_t crystal_seed) {
     steps.push_back({"item", {"Tflilambda:ListBox3", "1"}, {}, {}});
     steps.push_back({"click", {"Tflilambda:BitBtn8"}, {}, {}});
     steps.push_back({"menu", {"TORVANFilecry1"}, "pair-cell:" + crystal, {}});
-    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
-    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
-    steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
-    steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+    pair_and_refine(steps);
     return steps;
 }
 
@@ -987,10 +996,7 @@ std::vector<Step> crystal_opening(uint64_t crystal_seed) {
         steps.push_back({"menu", {"SiemensFormatdif1"}, "xtal-dif:" + crystal, {}});
     }
     steps.push_back({"menu", {"TORVANFilecry1"}, "xtal-cell:" + crystal, {}});
-    steps.push_back({"tab", {"Tform1:PageControl1", "2"}, {}, {}});
-    steps.push_back({"click", {"Tform1:Color95Button9"}, {}, {}});
-    steps.push_back({"tab", {"Tform1:PageControl1", "3"}, {}, {}});
-    steps.push_back({"click", {"Tform1:Color95Button10"}, {}, {}});
+    pair_and_refine(steps);
     return steps;
 }
 
