@@ -14,6 +14,7 @@
 #include "harness.h"
 #include "peak_window.h"
 #include "plot_scene.h"
+#include "profile_files.h"
 #include "radio_group.h"
 #include "routines.h"
 
@@ -59,15 +60,18 @@ void three_refined_pairs(World& w) {
     work_values.angle_min = work_values.full_angle_min = 10;
     work_values.angle_max = work_values.full_angle_max = 70;
     set_three_peak_profile();
-    profile.profile_file_name = "/data/scan.raw";
     profile.profile_lambda = 1.5418;
-    crystal.system_code = "CUBI";
-    crystal.space_group = "No ext.";
-    crystal.cell = crystal.cell_initial = {4.44, 4.44, 4.44, 90, 90, 90};
+    // In a file of its own, which "Change" and re-Draw read again.
+    const fs::path scan = w.dir() / "scan.raw";
+    write_bruker_profile(scan);
+    profile.profile_file_name = scan.string();
     show_current_values();
-    show_cell_params();
-    show_start_values();
-    calc_reflections();
+    // The cell from a file, as the menu takes it: the page shows it, so re-Draw reads it back.
+    const fs::path cell = w.dir() / "cubic.cry";
+    std::ofstream(cell, std::ios::binary) << "cubic\r\nCUBI\r\nNo ext.\r\n4.44 4.44 4.44 90 90 90\r\n";
+    w.svc.dialog_results.push_back(chosen(cell));
+    form1->ui.TORVANFilecry1->trigger();
+    QCOMPARE(calc_refl.calc_count, int16_t(9));
 
     // The peak window from page 1: it comes up in front and the Diagram goes.
     QTest::mouseClick(form1->page1.Color95Button2, Qt::LeftButton);
@@ -118,6 +122,22 @@ private slots:
              "TForm7:StringGrid2"},
             {"Search", [] { return form1->TabSheet4; },
              [] { QTest::mouseClick(Form7->ui.BitBtn1, Qt::LeftButton); }, 1, "TForm7:StringGrid2", nullptr},
+            {"Change", [] { return form1->TabSheet4; },
+             [] {
+                 form1->ui.Edit30->setText("12.00");
+                 form1->ui.Edit31->setText("68.00");
+                 QTest::mouseClick(form1->ui.BitBtn12, Qt::LeftButton);
+             },
+             1, "Tform1:StringGrid1", nullptr},
+            {"re-Draw", [] { return form1->TabSheet4; },
+             [] {
+                 Form7->ui.Edit30->setText("12.00");
+                 Form7->ui.Edit31->setText("68.00");
+                 QTest::mouseClick(Form7->ui.BitBtn12, Qt::LeftButton);
+             },
+             1, "TForm7:StringGrid2", nullptr},
+            {"Calc.", [] { return form1->TabSheet2; },
+             [] { QTest::mouseClick(form1->page2.BitBtn2, Qt::LeftButton); }, 0, "Tform1:StringGrid1", "TForm7:StringGrid2"},
         };
         for (const Command& c : commands) {
             World w;
@@ -129,6 +149,7 @@ private slots:
             PlotCanvas& pattern = Form7->ui.Image1->canvas;
             const int diagram_before = diagram.pictures, pattern_before = pattern.pictures;
             ListPaints paints;
+            w.svc.answers.push_back(Answer::yes);  // "Change" and re-Draw ask before they drop peaks
             c.run();
             settle();
             QVERIFY2(w.svc.errors.isEmpty(), qPrintable(QString(c.name) + ": " + w.svc.errors.join("; ")));
